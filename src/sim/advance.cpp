@@ -1,0 +1,144 @@
+#include "sim/advance.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "sim/attention.h"
+#include "sim/device_clock.h"
+#include "sim/evolution.h"
+#include "sim/health.h"
+
+namespace pomvee::sim {
+namespace {
+
+constexpr double kLightsOffSleepDriftWeight = 0.12;
+constexpr double kLightsOffSleepSicknessWeight = 0.5;
+constexpr double kCleanlinessLossPerMinute = 0.1;
+constexpr double kCleanlinessLossPerPileMinute = 0.045;
+constexpr double kEnergyGainAsleepPerMinute = 0.22;
+constexpr double kEnergyLossAwakePerMinute = 0.06;
+constexpr double kDisciplineLossPerMinute = 0.015;
+
+bool isDeadRecord(const Pet& pet) {
+    return pet.mood == Mood::Dead || pet.og.death.isDead || pet.stats.health <= 0;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    return a > kMax - b ? kMax : a + b;
+}
+
+// The span's quantities that every later step reads.
+struct Span {
+    std::int64_t elapsedMs;
+    double elapsedMinutes;
+    std::int64_t lightsOffSleepMinutes;
+    double driftMinutes;
+    double sicknessMinutes;
+};
+
+Span measureSpan(const Pet& pet, Stage stage, Timestamp now) {
+    Span span{};
+    span.elapsedMs = now - pet.lastUpdatedAt;
+    span.elapsedMinutes = static_cast<double>(span.elapsedMs) / kMsPerMinute;
+    const std::int64_t sleep = sleepMinutesBetween(stage, pet.og, pet.lastUpdatedAt, now);
+    span.lightsOffSleepMinutes = pet.og.lightsOff ? sleep : 0;
+    const auto lightsOff = static_cast<double>(span.lightsOffSleepMinutes);
+    span.driftMinutes = driftMinutes(span.elapsedMinutes, lightsOff);
+    span.sicknessMinutes =
+        std::max(0.0, span.elapsedMinutes - lightsOff * kLightsOffSleepSicknessWeight);
+    return span;
+}
+
+PetStats driftMeters(const PetStats& start, const OgState& og, const Span& span, bool asleep) {
+    RawStats raw = toRaw(start);
+    raw.cleanliness -= span.driftMinutes *
+                       (kCleanlinessLossPerMinute + kCleanlinessLossPerPileMinute * og.poopCount);
+    raw.energy += asleep ? kEnergyGainAsleepPerMinute * span.elapsedMinutes
+                         : -kEnergyLossAwakePerMinute * span.elapsedMinutes;
+    raw.discipline -= kDisciplineLossPerMinute * span.elapsedMinutes;
+    return syncHeartMeters(clampStats(raw), og);
+}
+
+}  // namespace
+
+bool isClockRunning(const Pet& pet) {
+    return pet.og.clockState == ClockState::Running && !pet.og.isPaused;
+}
+
+double driftMinutes(double elapsedMinutes, double lightsOffSleepMinutes) {
+    return std::max(0.0, elapsedMinutes - lightsOffSleepMinutes * (1 - kLightsOffSleepDriftWeight));
+}
+
+OgState dropPoop(const Pet& pet, Timestamp now, std::int64_t lightsOffSleepMinutes) {
+    OgState og = pet.og;
+    if (pet.stage == Stage::Egg) return og;
+    constexpr std::int64_t kInterval = std::int64_t{kPoopIntervalMinutes} * kMsPerMinute;
+    const Timestamp effectiveNow = now - lightsOffSleepMinutes * kMsPerMinute;
+    const std::int64_t since = std::max<std::int64_t>(0, effectiveNow - og.poopLastDroppedAt);
+    const std::int64_t drops = since / kInterval;
+    og.poopLastDroppedAt = now - since % kInterval;
+    if (drops < 1) return og;
+    og.poopCount = static_cast<int>(std::min<std::int64_t>(kPoopCap, og.poopCount + drops));
+    og.happyHearts = static_cast<int>(std::max<std::int64_t>(0, og.happyHearts - drops));
+    og.happyHeartLastChangedAt = now;
+    if (og.attentionCall.kind == AttentionKind::None) {
+        og = openAttentionCall(og, AttentionKind::Poop, now);
+    }
+    return og;
+}
+
+Pet advancePet(const Pet& pet, Timestamp now) {
+    if (isDeadRecord(pet)) return applyDeath(pet, now);
+    if (now <= pet.lastUpdatedAt) return pet;
+    if (!isClockRunning(pet)) {
+        Pet standing = pet;
+        standing.lastUpdatedAt = now;
+        return standing;
+    }
+
+    Pet next = pet;
+    const std::int64_t previousAge = pet.og.unpausedAgeMs;
+    const std::int64_t newAge = saturatingAdd(previousAge, now - pet.lastUpdatedAt);
+    next.og.unpausedAgeMs = newAge;
+    next.og.pomYears = static_cast<int>(std::min<std::int64_t>(kMaxPomYears, newAge / kMsPerDay));
+    const Stage stage = stageForAge(newAge);
+    next.stage = stage;
+    const Span span = measureSpan(pet, stage, now);
+
+    next.og = drainHearts(next, now, stage, span.lightsOffSleepMinutes);
+    next.og = dropPoop(next, now, span.lightsOffSleepMinutes);
+    next.og = addPoopNeglect(next.og, span.driftMinutes);
+
+    const bool asleep = isAsleep(stage, next.og, now);
+    const bool lightsOnAsleep = asleep && !next.og.lightsOff;
+    const LightsPenalty penalty =
+        lightsOnAsleep ? lightsOnSleepPenalty(span.elapsedMinutes) : LightsPenalty{};
+    next.og = applyLightsOnSleep(next.og, asleep, now, penalty.careMistakes);
+
+    next.lastUpdatedAt = now;
+    if (stage == Stage::Egg) {
+        next.og.evolution = updateEvolution(next.og, pet.stats, stage, now);
+        return next;
+    }
+
+    PetStats stats = driftMeters(pet.stats, next.og, span, asleep);
+    const OgState beforeOnset = next.og;
+    next.og = countSicknessOnset(beforeOnset, applySicknessOnset(beforeOnset, stats, now));
+
+    const double health = stats.health + careHealthDrift(stats, span.driftMinutes) +
+                          poopHealthDrift(next.og.poopCount, span.driftMinutes) +
+                          sicknessHealthDrift(next.og, span.sicknessMinutes) +
+                          overweightHealthDrift(stage, next.og.weightLb, span.elapsedMinutes) +
+                          penalty.healthDelta;
+    stats.health = clampMeter(health);
+    stats.happiness = clampMeter(stats.happiness + penalty.happinessDelta);
+    next.stats = stats;
+
+    next.og = updateAttention({next.og, stage, now, previousAge, newAge});
+    next.og.evolution = updateEvolution(next.og, next.stats, stage, now);
+    next.mood = deriveMood(next);
+    return applyDeath(next, now);
+}
+
+}  // namespace pomvee::sim

@@ -1,0 +1,261 @@
+#include "sim/care_actions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "sim/advance.h"
+#include "sim/attention.h"
+#include "sim/health.h"
+#include "sim/rounding.h"
+
+namespace pomvee::sim {
+namespace {
+
+constexpr int kDisciplineAnswerMeterGain = 25;
+
+// ---- Names: UTF-8 in and out, measured in UTF-16 code units. ----
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point; malformed input yields U+FFFD for one byte, so any
+// bytes at all become a name that the save writer can store.
+char32_t decodeOne(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    int length = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) { ++at; return lead; }
+    if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; }
+    else { ++at; return kReplacement; }
+    if (at + length > text.size()) { ++at; return kReplacement; }
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) { ++at; return kReplacement; }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++at;
+        return kReplacement;
+    }
+    at += length;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The Unicode White_Space property.
+bool isWhiteSpace(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
+           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
+           cp == 0x202F || cp == 0x205F || cp == 0x3000;
+}
+
+std::size_t utf16Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+
+// ---- Actions ----
+
+bool acceptsCare(const Pet& pet) {
+    return pet.mood != Mood::Dead && isClockRunning(pet);
+}
+
+void restartTimers(OgState& og, Timestamp now) {
+    og.hungerHeartLastChangedAt = now;
+    og.happyHeartLastChangedAt = now;
+    og.poopLastDroppedAt = now;
+}
+
+Pet finishAction(Pet pet, RawStats stats, Timestamp now) {
+    pet.stats = syncHeartMeters(clampStats(stats), pet.og);
+    pet.mood = deriveMood(pet);
+    return applyDeath(pet, now);
+}
+
+int heartsForGuesses(int guesses) {
+    if (guesses >= 5) return 2;
+    if (guesses >= 3) return 1;
+    return 0;
+}
+
+void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
+    OgState& og = pet.og;
+    switch (action) {
+        case CareAction::Meal:
+            og = changeHearts(og, now, {.hungerDelta = 1});
+            og.weightLb = addWeight(og.weightLb, 1);
+            s.cleanliness -= 5;
+            og = countMeal(og, now);
+            pet.lastFedAt = now;
+            break;
+        case CareAction::Candy: {
+            const OgState before = og;
+            const bool wasFull = og.happyHearts >= kMaxHearts;
+            og = changeHearts(og, now, {.happyDelta = 1});
+            if (wasFull) og = countSicknessOnset(before, makeSick(og, 1, now));
+            og.weightLb = addWeight(og.weightLb, 2);
+            s.cleanliness -= 4;
+            if (wasFull) s.health -= 8;
+            og = countCandy(og, now);
+            pet.lastFedAt = now;
+            break;
+        }
+        case CareAction::Toilet: {
+            const bool hadPoop = og.poopCount > 0;
+            og.poopCount = 0;
+            og.poopLastDroppedAt = now;
+            og = closeAttentionCall(og, AttentionKind::Poop);
+            s.cleanliness += hadPoop ? 36 : 12;
+            if (hadPoop) s.health += 5;
+            pet.lastCleanedAt = now;
+            break;
+        }
+        case CareAction::Rest:
+            s.energy += 26;
+            break;
+        case CareAction::Medicine: {
+            const bool wasSick = og.isSick;
+            og = treatSickness(og);
+            s.health += wasSick ? 14 : 4;
+            s.energy -= 4;
+            pet.lastTreatedAt = now;
+            break;
+        }
+        case CareAction::Light:
+            og.lightsOff = !og.lightsOff;
+            if (og.lightsOff) og = closeAttentionCall(og, AttentionKind::Lights);
+            break;
+        case CareAction::Discipline:
+            if (isDisciplineCallAnswerable(og)) {
+                og = closeAttentionCall(og, AttentionKind::Discipline);
+                og.disciplineMeter =
+                    std::min(kDisciplineMeterMax, og.disciplineMeter + kDisciplineAnswerMeterGain);
+                s.discipline += 18;
+            } else {
+                og = changeHearts(og, now, {.happyDelta = -1});
+            }
+            break;
+        case CareAction::Game:
+        case CareAction::Sound:
+            break;  // handled before the effects table
+    }
+}
+
+Pet applyCare(const Pet& pet, std::optional<CareAction> action, Timestamp now) {
+    if (action == CareAction::Sound) {
+        if (pet.mood == Mood::Dead) return pet;
+        Pet toggled = pet;
+        toggled.og.soundEnabled = !toggled.og.soundEnabled;
+        toggled.lastUpdatedAt = now;
+        return toggled;
+    }
+    const Pet advanced = advancePet(pet, now);
+    if (!acceptsCare(advanced)) return advanced;
+    if (action == CareAction::Game) return applyGameResult(advanced, 0, now);
+    Pet next = advanced;
+    next.lastUpdatedAt = now;
+    RawStats stats = toRaw(next.stats);
+    if (action) applyEffects(next, stats, *action, now);
+    return finishAction(std::move(next), stats, now);
+}
+
+}  // namespace
+
+Pet setDeviceClock(const Pet& pet, Timestamp now) {
+    if (pet.mood == Mood::Dead) return pet;
+    Pet next = pet;
+    next.lastUpdatedAt = now;
+    next.og.clockState = ClockState::Running;
+    next.og.isPaused = false;
+    if (!next.og.clockSetAt) next.og.clockSetAt = now;
+    restartTimers(next.og, now);
+    return next;
+}
+
+Pet startPetWithName(const Pet& pet, std::string_view name, Timestamp now) {
+    Pet named = pet;
+    named.name = normalisePetName(name);
+    return setDeviceClock(named, now);
+}
+
+std::string normalisePetName(std::string_view text) {
+    std::string out;
+    std::size_t units = 0;
+    bool pendingSpace = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t cp = decodeOne(text, at);
+        if (isWhiteSpace(cp)) {
+            pendingSpace = !out.empty();
+            continue;
+        }
+        if (pendingSpace) {
+            if (units + 1 > kMaxNameUnits) break;
+            out += ' ';
+            ++units;
+            pendingSpace = false;
+        }
+        // A character that would not fit whole is dropped rather than split
+        // into half a surrogate pair.
+        if (units + utf16Units(cp) > kMaxNameUnits) break;
+        appendUtf8(out, cp);
+        units += utf16Units(cp);
+    }
+    return out.empty() ? std::string(kDefaultPetName) : out;
+}
+
+Pet togglePetPause(const Pet& pet, Timestamp now) {
+    Pet next = advancePet(pet, now);
+    if (next.mood == Mood::Dead || next.og.clockState == ClockState::Unset) return next;
+    const bool pausing = next.og.clockState != ClockState::Paused;
+    next.lastUpdatedAt = now;
+    next.og.clockState = pausing ? ClockState::Paused : ClockState::Running;
+    next.og.isPaused = pausing;
+    restartTimers(next.og, now);
+    return next;
+}
+
+Pet applyGameResult(const Pet& pet, double correctGuesses, Timestamp now) {
+    Pet next = advancePet(pet, now);
+    if (!acceptsCare(next)) return next;
+    const int guesses =
+        std::isnan(correctGuesses)
+            ? 0
+            : static_cast<int>(std::clamp(roundHalfUp(correctGuesses), 0.0, 5.0));
+    next.og = changeHearts(next.og, now, {.happyDelta = double(heartsForGuesses(guesses))});
+    next.og.weightLb = addWeight(next.og.weightLb, -1);
+    next.og = countGame(next.og, now);
+    RawStats stats = toRaw(next.stats);
+    stats.energy -= 14;
+    stats.cleanliness -= 8;
+    stats.discipline += 2;
+    next.lastPlayedAt = now;
+    next.lastUpdatedAt = now;
+    return finishAction(std::move(next), stats, now);
+}
+
+Pet applyPetAction(const Pet& pet, CareAction action, Timestamp now) {
+    return applyCare(pet, action, now);
+}
+
+Pet applyPetAction(const Pet& pet, std::string_view actionKey, Timestamp now) {
+    return applyCare(pet, careActionFromWord(actionKey), now);
+}
+
+}  // namespace pomvee::sim
