@@ -135,7 +135,9 @@ AttentionKind needKind(const OgState& og) {
     return AttentionKind::None;
 }
 
-bool hasNeed(const OgState& og) { return isNeedCall(og.attentionCall.kind) || anyNeedHolds(og); }
+bool hasNeed(const OgState& og) {
+    return isNeedCall(og.attentionCall.kind) || anyNeedHolds(og);
+}
 
 int disciplineIntervalMinutes(int disciplineMeter) {
     return kDisciplineBaseIntervalMinutes +
@@ -203,8 +205,7 @@ OgState countSicknessOnset(const OgState& before, OgState after) {
 OgState addPoopNeglect(OgState og, double minutes) {
     if (og.poopCount == 0 || !(minutes > 0)) return og;
     og.careHistory.poopNeglectMinutes =
-        addCapped(og.careHistory.poopNeglectMinutes, roundHalfUp(minutes),
-                  kPoopNeglectCapMinutes);
+        addCapped(og.careHistory.poopNeglectMinutes, roundHalfUp(minutes), kPoopNeglectCapMinutes);
     return og;
 }
 

@@ -24,15 +24,33 @@ char32_t decodeOne(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     int length = 0;
     char32_t cp = 0;
-    if (lead < 0x80) { ++at; return lead; }
-    if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; }
-    else { ++at; return kReplacement; }
-    if (at + length > text.size()) { ++at; return kReplacement; }
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+    } else {
+        ++at;
+        return kReplacement;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return kReplacement;
+    }
     for (int i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) { ++at; return kReplacement; }
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return kReplacement;
+        }
         cp = (cp << 6) | (next & 0x3F);
     }
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -64,12 +82,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // The Unicode White_Space property.
 bool isWhiteSpace(char32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
-           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
-           cp == 0x202F || cp == 0x205F || cp == 0x3000;
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
 }
 
-std::size_t utf16Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+std::size_t utf16Units(char32_t cp) {
+    return cp >= 0x10000 ? 2 : 1;
+}
 
 // ---- Actions ----
 
@@ -234,10 +254,9 @@ Pet togglePetPause(const Pet& pet, Timestamp now) {
 Pet applyGameResult(const Pet& pet, double correctGuesses, Timestamp now) {
     Pet next = advancePet(pet, now);
     if (!acceptsCare(next)) return next;
-    const int guesses =
-        std::isnan(correctGuesses)
-            ? 0
-            : static_cast<int>(std::clamp(roundHalfUp(correctGuesses), 0.0, 5.0));
+    const int guesses = std::isnan(correctGuesses)
+                            ? 0
+                            : static_cast<int>(std::clamp(roundHalfUp(correctGuesses), 0.0, 5.0));
     next.og = changeHearts(next.og, now, {.happyDelta = double(heartsForGuesses(guesses))});
     next.og.weightLb = addWeight(next.og.weightLb, -1);
     next.og = countGame(next.og, now);

@@ -39,12 +39,18 @@ std::int64_t sleepMinutesBefore(const SleepWindow& w, std::int64_t minute) {
 
 std::optional<SleepWindow> sleepWindowFor(Stage stage) {
     switch (stage) {
-        case Stage::Egg: return std::nullopt;
-        case Stage::Baby: return SleepWindow{1200, 480};
-        case Stage::Child: return SleepWindow{1200, 540};
-        case Stage::Teen: return SleepWindow{1260, 540};
-        case Stage::Adult: return SleepWindow{1320, 480};
-        case Stage::Elder: return SleepWindow{1200, 600};
+        case Stage::Egg:
+            return std::nullopt;
+        case Stage::Baby:
+            return SleepWindow{1200, 480};
+        case Stage::Child:
+            return SleepWindow{1200, 540};
+        case Stage::Teen:
+            return SleepWindow{1260, 540};
+        case Stage::Adult:
+            return SleepWindow{1320, 480};
+        case Stage::Elder:
+            return SleepWindow{1200, 600};
     }
     return std::nullopt;
 }
@@ -68,8 +74,8 @@ std::int64_t sleepMinutesBetween(Stage stage, const OgState& og, Timestamp from,
     if (!window || to <= from) return 0;
     const std::int64_t start = absoluteDeviceMinute(og, from, from);
     const std::int64_t end = absoluteDeviceMinute(og, to, from);
-    return std::max<std::int64_t>(0, sleepMinutesBefore(*window, end) -
-                                         sleepMinutesBefore(*window, start));
+    return std::max<std::int64_t>(
+        0, sleepMinutesBefore(*window, end) - sleepMinutesBefore(*window, start));
 }
 
 }  // namespace pomvee::sim

@@ -15,10 +15,9 @@ constexpr std::int64_t kSecretWindowToMs = 12 * kMsPerDay;
 int greatestWeight(const OgState& og) {
     const auto& samples = og.careHistory.weightSamples;
     if (samples.empty()) return og.weightLb;
-    return std::max_element(samples.begin(), samples.end(),
-                            [](const WeightSample& a, const WeightSample& b) {
-                                return a.weightLb < b.weightLb;
-                            })
+    return std::max_element(
+               samples.begin(), samples.end(),
+               [](const WeightSample& a, const WeightSample& b) { return a.weightLb < b.weightLb; })
         ->weightLb;
 }
 
@@ -43,10 +42,14 @@ CharacterForm newAdultForm(int score) {
 
 std::string_view toWord(CareRating value) {
     switch (value) {
-        case CareRating::Excellent: return "excellent";
-        case CareRating::Good: return "good";
-        case CareRating::Rough: return "rough";
-        case CareRating::Poor: return "poor";
+        case CareRating::Excellent:
+            return "excellent";
+        case CareRating::Good:
+            return "good";
+        case CareRating::Rough:
+            return "rough";
+        case CareRating::Poor:
+            return "poor";
     }
     return {};
 }
@@ -54,11 +57,11 @@ std::string_view toWord(CareRating value) {
 CareSummary evaluateCare(const OgState& og) {
     const CareHistory& h = og.careHistory;
     const std::int64_t gameSnackBalance = std::int64_t{h.gamesPlayed} - h.candiesFed;
-    const std::int64_t penalty =
-        8LL * og.careMistakes + 6LL * og.disciplineMisses + 10LL * h.sicknessCount +
-        5LL * h.lightsMistakes + 4LL * (h.poopNeglectMinutes / 90) +
-        2LL * std::max(0, greatestWeight(og) - kOverweightPenaltyFromLb) +
-        3LL * std::max<std::int64_t>(0, -gameSnackBalance);
+    const std::int64_t penalty = 8LL * og.careMistakes + 6LL * og.disciplineMisses +
+                                 10LL * h.sicknessCount + 5LL * h.lightsMistakes +
+                                 4LL * (h.poopNeglectMinutes / 90) +
+                                 2LL * std::max(0, greatestWeight(og) - kOverweightPenaltyFromLb) +
+                                 3LL * std::max<std::int64_t>(0, -gameSnackBalance);
     const auto bonus = static_cast<std::int64_t>(floorOf(og.disciplineMeter / 5.0));
     const int score = static_cast<int>(std::clamp<std::int64_t>(100 - penalty + bonus, 0, 100));
     return {score, careRating(score)};
@@ -91,10 +94,14 @@ bool secretFormReady(const OgState& og, const PetStats& stats) {
 
 CharacterForm chooseForm(const OgState& og, const PetStats& stats, Stage stage) {
     switch (stage) {
-        case Stage::Egg: return CharacterForm::Egg;
-        case Stage::Baby: return CharacterForm::Sprout;
-        case Stage::Child: return childForm(evaluateCare(og).score);
-        case Stage::Teen: return teenForm(evaluateCare(og).score);
+        case Stage::Egg:
+            return CharacterForm::Egg;
+        case Stage::Baby:
+            return CharacterForm::Sprout;
+        case Stage::Child:
+            return childForm(evaluateCare(og).score);
+        case Stage::Teen:
+            return teenForm(evaluateCare(og).score);
         case Stage::Adult:
             if (secretFormReady(og, stats)) return CharacterForm::Starborn;
             if (og.evolution.adultForm) return *og.evolution.adultForm;

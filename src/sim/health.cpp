@@ -19,18 +19,26 @@ constexpr double kLightsHappinessLossPerMinute = 0.025;
 constexpr double kLightsMinutesPerMistake = 120;
 constexpr std::int64_t kBaseLifespanDays = 18;
 
-double shortfall(int value, int level) { return std::max(0, level - value); }
+double shortfall(int value, int level) {
+    return std::max(0, level - value);
+}
 
 }  // namespace
 
 int healthyWeightLb(Stage stage) {
     switch (stage) {
-        case Stage::Egg: return 5;
-        case Stage::Baby: return 10;
-        case Stage::Child: return 20;
-        case Stage::Teen: return 30;
-        case Stage::Adult: return 40;
-        case Stage::Elder: return 35;
+        case Stage::Egg:
+            return 5;
+        case Stage::Baby:
+            return 10;
+        case Stage::Child:
+            return 20;
+        case Stage::Teen:
+            return 30;
+        case Stage::Adult:
+            return 40;
+        case Stage::Elder:
+            return 35;
     }
     return 5;
 }
@@ -46,10 +54,9 @@ double overweightHealthDrift(Stage stage, int weightLb, double minutes) {
 }
 
 double careHealthDrift(const PetStats& stats, double minutes) {
-    const double need = shortfall(stats.hunger, 28) * 0.01 +
-                        shortfall(stats.cleanliness, 28) * 0.012 +
-                        shortfall(stats.energy, 20) * 0.006 +
-                        shortfall(stats.happiness, 24) * 0.006;
+    const double need =
+        shortfall(stats.hunger, 28) * 0.01 + shortfall(stats.cleanliness, 28) * 0.012 +
+        shortfall(stats.energy, 20) * 0.006 + shortfall(stats.happiness, 24) * 0.006;
     if (need > 0) return -minutes * need;
     const bool thriving = stats.hunger >= 62 && stats.cleanliness >= 62 && stats.energy >= 42 &&
                           stats.happiness >= 42;
@@ -134,8 +141,7 @@ std::int64_t lifespanMs(const OgState& og) {
     const CareHistory& h = og.careHistory;
     const double scoreTerm = roundHalfUp((evaluateCare(og).score - 50) / 10.0);
     const std::int64_t losses = std::int64_t{og.careMistakes} + og.disciplineMisses / 2 +
-                                h.sicknessCount + h.lightsMistakes +
-                                h.poopNeglectMinutes / 180;
+                                h.sicknessCount + h.lightsMistakes + h.poopNeglectMinutes / 180;
     const std::int64_t days = kBaseLifespanDays + static_cast<std::int64_t>(scoreTerm) +
                               static_cast<std::int64_t>(floorOf(og.disciplineMeter / 25.0)) -
                               losses;

@@ -85,22 +85,40 @@ std::optional<Enum> valueOf(const WordTable<Enum, N>& table, std::string_view wo
 int roundAndLimit(double value, int low, int high, int whenNotFinite) {
     if (!std::isfinite(value)) return whenNotFinite;
     const double rounded = roundHalfUp(value);
-    return static_cast<int>(std::clamp(rounded, static_cast<double>(low),
-                                       static_cast<double>(high)));
+    return static_cast<int>(
+        std::clamp(rounded, static_cast<double>(low), static_cast<double>(high)));
 }
 
 }  // namespace
 
-std::string_view toWord(Stage value) { return wordOf(kStageWords, value); }
-std::string_view toWord(Mood value) { return wordOf(kMoodWords, value); }
-std::string_view toWord(ClockState value) { return wordOf(kClockWords, value); }
-std::string_view toWord(AttentionKind value) { return wordOf(kAttentionWords, value); }
-std::string_view toWord(DeathCause value) { return wordOf(kDeathWords, value); }
-std::string_view toWord(CharacterForm value) { return wordOf(kFormWords, value); }
-std::string_view toWord(CareAction value) { return wordOf(kActionWords, value); }
+std::string_view toWord(Stage value) {
+    return wordOf(kStageWords, value);
+}
+std::string_view toWord(Mood value) {
+    return wordOf(kMoodWords, value);
+}
+std::string_view toWord(ClockState value) {
+    return wordOf(kClockWords, value);
+}
+std::string_view toWord(AttentionKind value) {
+    return wordOf(kAttentionWords, value);
+}
+std::string_view toWord(DeathCause value) {
+    return wordOf(kDeathWords, value);
+}
+std::string_view toWord(CharacterForm value) {
+    return wordOf(kFormWords, value);
+}
+std::string_view toWord(CareAction value) {
+    return wordOf(kActionWords, value);
+}
 
-std::optional<Stage> stageFromWord(std::string_view w) { return valueOf(kStageWords, w); }
-std::optional<Mood> moodFromWord(std::string_view w) { return valueOf(kMoodWords, w); }
+std::optional<Stage> stageFromWord(std::string_view w) {
+    return valueOf(kStageWords, w);
+}
+std::optional<Mood> moodFromWord(std::string_view w) {
+    return valueOf(kMoodWords, w);
+}
 std::optional<ClockState> clockStateFromWord(std::string_view w) {
     return valueOf(kClockWords, w);
 }
@@ -167,19 +185,29 @@ EvolutionState createEvolution(Timestamp now) {
     return evolution;
 }
 
-int clampHearts(double value) { return roundAndLimit(value, 0, kMaxHearts, 0); }
+int clampHearts(double value) {
+    return roundAndLimit(value, 0, kMaxHearts, 0);
+}
 
 int heartsToPercent(double hearts) {
     return static_cast<int>(roundHalfUp(clampHearts(hearts) / 4.0 * 100.0));
 }
 
-int clampWeight(double value) { return roundAndLimit(value, 1, 99, 1); }
+int clampWeight(double value) {
+    return roundAndLimit(value, 1, 99, 1);
+}
 
-int addWeight(int weightLb, double delta) { return clampWeight(weightLb + delta); }
+int addWeight(int weightLb, double delta) {
+    return clampWeight(weightLb + delta);
+}
 
-int clampSeverity(double value) { return roundAndLimit(value, 0, 3, 0); }
+int clampSeverity(double value) {
+    return roundAndLimit(value, 0, 3, 0);
+}
 
-int clampMeter(double value) { return roundAndLimit(value, 0, 100, 0); }
+int clampMeter(double value) {
+    return roundAndLimit(value, 0, 100, 0);
+}
 
 PetStats clampStats(const RawStats& s) {
     return PetStats{.hunger = clampMeter(s.hunger),

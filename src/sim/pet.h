@@ -19,8 +19,19 @@ enum class ClockState { Unset, Running, Setting, Paused };
 enum class AttentionKind { None, Hunger, Happy, Poop, Sickness, Lights, Discipline };
 enum class DeathCause { Neglect, Sickness, OldAge, Overweight, Unknown };
 enum class CharacterForm {
-    Egg, Sprout, Bud, Pebble, Spark, Leaflet, Mote,
-    Guardian, Bloom, Drifter, Rascal, Starborn, Sage
+    Egg,
+    Sprout,
+    Bud,
+    Pebble,
+    Spark,
+    Leaflet,
+    Mote,
+    Guardian,
+    Bloom,
+    Drifter,
+    Rascal,
+    Starborn,
+    Sage
 };
 enum class CareAction { Meal, Candy, Game, Toilet, Rest, Medicine, Light, Sound, Discipline };
 

@@ -13,6 +13,8 @@ inline double roundHalfUp(double x) {
     return (x - down >= 0.5) ? down + 1.0 : down;
 }
 
-inline double floorOf(double x) { return std::floor(x); }
+inline double floorOf(double x) {
+    return std::floor(x);
+}
 
 }  // namespace pomvee::sim
