@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "sim/attention.h"
 #include "sim/device_clock.h"
@@ -71,8 +72,11 @@ double driftMinutes(double elapsedMinutes, double lightsOffSleepMinutes) {
 }
 
 OgState dropPoop(const Pet& pet, Timestamp now, std::int64_t lightsOffSleepMinutes) {
-    OgState og = pet.og;
-    if (pet.stage == Stage::Egg) return og;
+    return dropPoop(pet.og, pet.stage, now, lightsOffSleepMinutes);
+}
+
+OgState dropPoop(OgState og, Stage stage, Timestamp now, std::int64_t lightsOffSleepMinutes) {
+    if (stage == Stage::Egg) return og;
     constexpr std::int64_t kInterval = std::int64_t{kPoopIntervalMinutes} * kMsPerMinute;
     const Timestamp effectiveNow = now - lightsOffSleepMinutes * kMsPerMinute;
     const std::int64_t since = std::max<std::int64_t>(0, effectiveNow - og.poopLastDroppedAt);
@@ -83,7 +87,7 @@ OgState dropPoop(const Pet& pet, Timestamp now, std::int64_t lightsOffSleepMinut
     og.happyHearts = static_cast<int>(std::max<std::int64_t>(0, og.happyHearts - drops));
     og.happyHeartLastChangedAt = now;
     if (og.attentionCall.kind == AttentionKind::None) {
-        og = openAttentionCall(og, AttentionKind::Poop, now);
+        og = openAttentionCall(std::move(og), AttentionKind::Poop, now);
     }
     return og;
 }
@@ -106,15 +110,17 @@ Pet advancePet(const Pet& pet, Timestamp now) {
     next.stage = stage;
     const Span span = measureSpan(pet, stage, now);
 
-    next.og = drainHearts(next, now, stage, span.lightsOffSleepMinutes);
-    next.og = dropPoop(next, now, span.lightsOffSleepMinutes);
-    next.og = addPoopNeglect(next.og, span.driftMinutes);
+    // Each step hands the device state on, so the advance allocates only `next`.
+    const std::int64_t lightsOffSleep = span.lightsOffSleepMinutes;
+    next.og = drainHearts(std::move(next.og), now, stage, lightsOffSleep);
+    next.og = dropPoop(std::move(next.og), stage, now, lightsOffSleep);
+    next.og = addPoopNeglect(std::move(next.og), span.driftMinutes);
 
     const bool asleep = isAsleep(stage, next.og, now);
     const bool lightsOnAsleep = asleep && !next.og.lightsOff;
     const LightsPenalty penalty =
         lightsOnAsleep ? lightsOnSleepPenalty(span.elapsedMinutes) : LightsPenalty{};
-    next.og = applyLightsOnSleep(next.og, asleep, now, penalty.careMistakes);
+    next.og = applyLightsOnSleep(std::move(next.og), asleep, now, penalty.careMistakes);
 
     next.lastUpdatedAt = now;
     if (stage == Stage::Egg) {
@@ -123,8 +129,9 @@ Pet advancePet(const Pet& pet, Timestamp now) {
     }
 
     PetStats stats = driftMeters(pet.stats, next.og, span, asleep);
-    const OgState beforeOnset = next.og;
-    next.og = countSicknessOnset(beforeOnset, applySicknessOnset(beforeOnset, stats, now));
+    // Nothing since the start of the span changes whether the pet is sick, so the
+    // starting record serves as "before the onset".
+    next.og = countSicknessOnset(pet.og, applySicknessOnset(std::move(next.og), stats, now));
 
     const double health = stats.health + careHealthDrift(stats, span.driftMinutes) +
                           poopHealthDrift(next.og.poopCount, span.driftMinutes) +
@@ -135,10 +142,10 @@ Pet advancePet(const Pet& pet, Timestamp now) {
     stats.happiness = clampMeter(stats.happiness + penalty.happinessDelta);
     next.stats = stats;
 
-    next.og = updateAttention({next.og, stage, now, previousAge, newAge});
+    next.og = updateAttention({std::move(next.og), stage, now, previousAge, newAge});
     next.og.evolution = updateEvolution(next.og, next.stats, stage, now);
     next.mood = deriveMood(next);
-    return applyDeath(next, now);
+    return applyDeath(std::move(next), now);
 }
 
 }  // namespace pomvee::sim

@@ -13,6 +13,7 @@ bool isClockRunning(const Pet& pet);
 double driftMinutes(double elapsedMinutes, double lightsOffSleepMinutes);
 // `pet.stage` is the stage the drop uses.
 OgState dropPoop(const Pet& pet, Timestamp now, std::int64_t lightsOffSleepMinutes);
+OgState dropPoop(OgState og, Stage stage, Timestamp now, std::int64_t lightsOffSleepMinutes);
 Pet advancePet(const Pet& pet, Timestamp now);
 
 }  // namespace pomvee::sim

@@ -53,7 +53,10 @@ HeartTimerResult runHeartTimer(int value, Timestamp lastChangedAt, Timestamp now
 }
 
 OgState drainHearts(const Pet& pet, Timestamp now, Stage stage, std::int64_t excludedMinutes) {
-    OgState og = pet.og;
+    return drainHearts(pet.og, now, stage, excludedMinutes);
+}
+
+OgState drainHearts(OgState og, Timestamp now, Stage stage, std::int64_t excludedMinutes) {
     if (stage == Stage::Egg || og.death.isDead || clockStands(og)) return og;
     const HeartIntervals intervals = heartDrainIntervals(og.unpausedAgeMs, stage);
     const auto hunger = runHeartTimer(og.hungerHearts, og.hungerHeartLastChangedAt, now,
@@ -64,7 +67,7 @@ OgState drainHearts(const Pet& pet, Timestamp now, Stage stage, std::int64_t exc
     og.hungerHeartLastChangedAt = hunger.changedAt;
     og.happyHearts = happy.value;
     og.happyHeartLastChangedAt = happy.changedAt;
-    return updateHeartCall(og, now, stage);
+    return updateHeartCall(std::move(og), now, stage);
 }
 
 AttentionKind heartCallKind(const OgState& og, Stage stage) {
@@ -80,7 +83,8 @@ OgState updateHeartCall(OgState og, Timestamp now, Stage stage) {
         if (isHeartCall(og.attentionCall.kind)) og.attentionCall = AttentionCall{};
         return og;
     }
-    if (og.attentionCall.kind == AttentionKind::None) return openAttentionCall(og, wanted, now);
+    if (og.attentionCall.kind == AttentionKind::None)
+        return openAttentionCall(std::move(og), wanted, now);
     return og;
 }
 
@@ -102,13 +106,15 @@ AttentionKind releaseSatisfiedHeartCall(AttentionKind kind, int hungerHearts, in
     return kind;
 }
 
-OgState updateAttention(const AttentionUpdate& update) {
-    OgState og = expireAttentionCall(update.og, update.timestamp);
+OgState updateAttention(AttentionUpdate update) {
+    OgState og = expireAttentionCall(std::move(update.og), update.timestamp);
     if (og.attentionCall.kind != AttentionKind::None) return og;
     const AttentionKind need = needKind(og);
-    if (need != AttentionKind::None) return openAttentionCall(og, need, update.timestamp);
+    if (need != AttentionKind::None) {
+        return openAttentionCall(std::move(og), need, update.timestamp);
+    }
     if (isDisciplineDue(update, og)) {
-        return openAttentionCall(og, AttentionKind::Discipline, update.timestamp);
+        return openAttentionCall(std::move(og), AttentionKind::Discipline, update.timestamp);
     }
     return og;
 }

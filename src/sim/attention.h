@@ -44,12 +44,14 @@ HeartIntervals heartDrainIntervals(std::int64_t unpausedAgeMs, Stage stage);
 HeartTimerResult runHeartTimer(int value, Timestamp lastChangedAt, Timestamp now,
                                int intervalMinutes, std::int64_t excludedMinutes);
 OgState drainHearts(const Pet& pet, Timestamp now, Stage stage, std::int64_t excludedMinutes = 0);
+// The same on a record the caller hands over, so the advance copies nothing.
+OgState drainHearts(OgState og, Timestamp now, Stage stage, std::int64_t excludedMinutes);
 AttentionKind heartCallKind(const OgState& og, Stage stage);
 OgState updateHeartCall(OgState og, Timestamp now, Stage stage);
 OgState changeHearts(OgState og, Timestamp now, HeartDeltas deltas);
 AttentionKind releaseSatisfiedHeartCall(AttentionKind kind, int hungerHearts, int happyHearts);
 
-OgState updateAttention(const AttentionUpdate& update);
+OgState updateAttention(AttentionUpdate update);
 OgState expireAttentionCall(OgState og, Timestamp now);
 AttentionKind needKind(const OgState& og);
 bool hasNeed(const OgState& og);

@@ -119,21 +119,21 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
     OgState& og = pet.og;
     switch (action) {
         case CareAction::Meal:
-            og = changeHearts(og, now, {.hungerDelta = 1});
+            og = changeHearts(std::move(og), now, {.hungerDelta = 1});
             og.weightLb = addWeight(og.weightLb, 1);
             s.cleanliness -= 5;
-            og = countMeal(og, now);
+            og = countMeal(std::move(og), now);
             pet.lastFedAt = now;
             break;
         case CareAction::Candy: {
             const OgState before = og;
             const bool wasFull = og.happyHearts >= kMaxHearts;
-            og = changeHearts(og, now, {.happyDelta = 1});
-            if (wasFull) og = countSicknessOnset(before, makeSick(og, 1, now));
+            og = changeHearts(std::move(og), now, {.happyDelta = 1});
+            if (wasFull) og = countSicknessOnset(before, makeSick(std::move(og), 1, now));
             og.weightLb = addWeight(og.weightLb, 2);
             s.cleanliness -= 4;
             if (wasFull) s.health -= 8;
-            og = countCandy(og, now);
+            og = countCandy(std::move(og), now);
             pet.lastFedAt = now;
             break;
         }
@@ -141,7 +141,7 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
             const bool hadPoop = og.poopCount > 0;
             og.poopCount = 0;
             og.poopLastDroppedAt = now;
-            og = closeAttentionCall(og, AttentionKind::Poop);
+            og = closeAttentionCall(std::move(og), AttentionKind::Poop);
             s.cleanliness += hadPoop ? 36 : 12;
             if (hadPoop) s.health += 5;
             pet.lastCleanedAt = now;
@@ -152,7 +152,7 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
             break;
         case CareAction::Medicine: {
             const bool wasSick = og.isSick;
-            og = treatSickness(og);
+            og = treatSickness(std::move(og));
             s.health += wasSick ? 14 : 4;
             s.energy -= 4;
             pet.lastTreatedAt = now;
@@ -160,16 +160,16 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
         }
         case CareAction::Light:
             og.lightsOff = !og.lightsOff;
-            if (og.lightsOff) og = closeAttentionCall(og, AttentionKind::Lights);
+            if (og.lightsOff) og = closeAttentionCall(std::move(og), AttentionKind::Lights);
             break;
         case CareAction::Discipline:
             if (isDisciplineCallAnswerable(og)) {
-                og = closeAttentionCall(og, AttentionKind::Discipline);
+                og = closeAttentionCall(std::move(og), AttentionKind::Discipline);
                 og.disciplineMeter =
                     std::min(kDisciplineMeterMax, og.disciplineMeter + kDisciplineAnswerMeterGain);
                 s.discipline += 18;
             } else {
-                og = changeHearts(og, now, {.happyDelta = -1});
+                og = changeHearts(std::move(og), now, {.happyDelta = -1});
             }
             break;
         case CareAction::Game:

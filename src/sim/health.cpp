@@ -1,6 +1,7 @@
 #include "sim/health.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sim/attention.h"
 #include "sim/device_clock.h"
@@ -81,10 +82,10 @@ int sicknessSeverityFor(const PetStats& stats, const OgState& og) {
     return 0;
 }
 
-OgState applySicknessOnset(const OgState& og, const PetStats& stats, Timestamp now) {
+OgState applySicknessOnset(OgState og, const PetStats& stats, Timestamp now) {
     const int severity = sicknessSeverityFor(stats, og);
     if (severity < 1) return og;
-    return makeSick(og, severity, now);
+    return makeSick(std::move(og), severity, now);
 }
 
 OgState makeSick(OgState og, double severity, Timestamp now) {
@@ -107,7 +108,7 @@ OgState treatSickness(OgState og) {
     og.isSick = s > 0;
     if (!og.isSick) {
         og.sicknessStartedAt.reset();
-        og = closeAttentionCall(og, AttentionKind::Sickness);
+        og = closeAttentionCall(std::move(og), AttentionKind::Sickness);
     }
     return og;
 }
@@ -132,9 +133,9 @@ OgState applyLightsOnSleep(OgState og, bool asleep, Timestamp now, std::int64_t 
         og.careMistakes = addCapped(og.careMistakes, static_cast<double>(mistakes), kCounterCap);
     }
     if (og.attentionCall.kind == AttentionKind::None) {
-        og = openAttentionCall(og, AttentionKind::Lights, now);
+        og = openAttentionCall(std::move(og), AttentionKind::Lights, now);
     }
-    return addLightsMistakes(og, mistakes);
+    return addLightsMistakes(std::move(og), mistakes);
 }
 
 std::int64_t lifespanMs(const OgState& og) {
@@ -157,15 +158,14 @@ std::optional<DeathCause> deathCause(const OgState& og, const PetStats& stats, S
     return DeathCause::Neglect;
 }
 
-Pet applyDeath(const Pet& pet, Timestamp now) {
+Pet applyDeath(Pet pet, Timestamp now) {
     const auto cause = deathCause(pet.og, pet.stats, pet.stage);
     if (!cause) return pet;
-    Pet dead = pet;
-    dead.mood = Mood::Dead;
-    dead.stats.health = 0;
-    dead.og.attentionCall = AttentionCall{};
-    dead.og.death = DeathRecord{true, *cause, pet.og.death.diedAt.value_or(now)};
-    return dead;
+    pet.mood = Mood::Dead;
+    pet.stats.health = 0;
+    pet.og.attentionCall = AttentionCall{};
+    pet.og.death = DeathRecord{true, *cause, pet.og.death.diedAt.value_or(now)};
+    return pet;
 }
 
 Mood deriveMood(const Pet& pet) {

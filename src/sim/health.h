@@ -25,14 +25,14 @@ double careHealthDrift(const PetStats& stats, double minutes);
 double poopHealthDrift(int poopCount, double minutes);
 double sicknessHealthDrift(const OgState& og, double minutes);
 int sicknessSeverityFor(const PetStats& stats, const OgState& og);
-OgState applySicknessOnset(const OgState& og, const PetStats& stats, Timestamp now);
+OgState applySicknessOnset(OgState og, const PetStats& stats, Timestamp now);
 OgState makeSick(OgState og, double severity, Timestamp now);
 OgState treatSickness(OgState og);
 LightsPenalty lightsOnSleepPenalty(double elapsedMinutes);
 OgState applyLightsOnSleep(OgState og, bool asleep, Timestamp now, std::int64_t mistakes);
 std::int64_t lifespanMs(const OgState& og);
 std::optional<DeathCause> deathCause(const OgState& og, const PetStats& stats, Stage stage);
-Pet applyDeath(const Pet& pet, Timestamp now);
+Pet applyDeath(Pet pet, Timestamp now);
 Mood deriveMood(const Pet& pet);
 
 }  // namespace pomvee::sim
