@@ -1,0 +1,52 @@
+#pragma once
+
+// The host's side of the command channel: five named commands with strictly
+// typed arguments, run one at a time to completion in the order of the calls.
+// Replies are delivered before invoke returns.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host/save_files.h"
+#include "host/status.h"
+#include "persist/command_channel.h"
+
+namespace pomvee::host {
+
+inline constexpr std::string_view kReadPetSave = "read_pet_save";
+inline constexpr std::string_view kWritePetSave = "write_pet_save";
+inline constexpr std::string_view kResetPetSave = "reset_pet_save";
+inline constexpr std::string_view kBackupCorruptPetSave = "backup_corrupt_pet_save";
+inline constexpr std::string_view kSendAttentionNotification = "send_attention_notification";
+
+inline constexpr std::array<std::string_view, 5> kCommandNames{
+    kReadPetSave, kWritePetSave, kResetPetSave, kBackupCorruptPetSave, kSendAttentionNotification};
+
+// The desktop's notification facility. Each call hands over one notification
+// with exactly these texts; the failure text is the facility's own.
+class NotificationSender {
+  public:
+    virtual ~NotificationSender() = default;
+    virtual Status send(const std::string& title, const std::string& body) = 0;
+};
+
+class CommandTable final : public persist::CommandChannel {
+  public:
+    // The sender must outlive the table.
+    CommandTable(SaveFiles files, NotificationSender& notifications);
+
+    void invoke(const std::string& name, const nlohmann::json& args,
+                persist::ReplyHandler reply) override;
+
+    // The same dispatch, returning the reply instead of handing it over.
+    persist::CommandReply call(const std::string& name, const nlohmann::json& args);
+
+  private:
+    SaveFiles files_;
+    NotificationSender& notifications_;
+};
+
+}  // namespace pomvee::host

@@ -1,0 +1,407 @@
+#include "host/save_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <knownfolders.h>
+#include <shlobj.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace pomvee::host {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Whole-file primitives. Each returns the operating system's own description
+// of the step that failed, which is what the interface receives.
+
+#ifdef _WIN32
+
+std::string windowsMessage(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(bytes));
+        WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes,
+                            nullptr, nullptr);
+    }
+    if (buffer != nullptr) LocalFree(buffer);
+    // The system's texts end with a line break that is not part of the message.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) text = "system error " + std::to_string(code);
+    return text;
+}
+
+Status lastErrorFailure() {
+    return Status::failure(windowsMessage(GetLastError()));
+}
+
+class HandleCloser {
+  public:
+    explicit HandleCloser(HANDLE handle) : handle_(handle) {}
+    ~HandleCloser() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HandleCloser(const HandleCloser&) = delete;
+    HandleCloser& operator=(const HandleCloser&) = delete;
+    // Closing is part of a write's success, so the writer closes explicitly.
+    bool close() {
+        const BOOL closed = CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed != 0;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+// Opening a folder without backup semantics fails, so a folder at the path is
+// refused with the system's own text.
+Status readWholeFile(const fs::path& path, std::string& out) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lastErrorFailure();
+    HandleCloser closer(file);
+    out.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return lastErrorFailure();
+        if (got == 0) return Status::success();
+        out.append(buffer, got);
+    }
+}
+
+Status writeWholeFile(const fs::path& path, std::string_view bytes, Durability durability) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lastErrorFailure();
+    HandleCloser closer(file);
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &put, nullptr)) return lastErrorFailure();
+        bytes.remove_prefix(put);
+    }
+    if (durability == Durability::Synced && !FlushFileBuffers(file)) return lastErrorFailure();
+    if (!closer.close()) return lastErrorFailure();
+    return Status::success();
+}
+
+// MoveFileEx replaces an existing file in one step; write-through makes the
+// rename itself durable, like the folder flush on POSIX.
+Status renameOver(const fs::path& from, const fs::path& to, Durability durability) {
+    DWORD flags = MOVEFILE_REPLACE_EXISTING;
+    if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
+    if (!MoveFileExW(from.c_str(), to.c_str(), flags)) return lastErrorFailure();
+    return Status::success();
+}
+
+Status removeFile(const fs::path& path) {
+    if (!DeleteFileW(path.c_str())) return lastErrorFailure();
+    return Status::success();
+}
+
+#else  // POSIX
+
+Status errnoFailure(int code) {
+    return Status::failure(std::generic_category().message(code));
+}
+
+class FdCloser {
+  public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    // Returns 0 or the errno of close, which can report a failed write-back.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+Status readWholeFile(const fs::path& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errnoFailure(errno);
+    FdCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errnoFailure(errno);
+    // Not every system refuses read() on a folder; refuse it here alike.
+    if (S_ISDIR(info.st_mode)) return errnoFailure(EISDIR);
+    out.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errnoFailure(errno);
+        }
+        if (got == 0) return Status::success();
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+int fsyncRetrying(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+Status writeWholeFile(const fs::path& path, std::string_view bytes, Durability durability) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errnoFailure(errno);
+    FdCloser closer(fd);
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return errnoFailure(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (durability == Durability::Synced) {
+        if (const int error = fsyncRetrying(fd)) return errnoFailure(error);
+    }
+    if (const int error = closer.close()) return errnoFailure(error);
+    return Status::success();
+}
+
+// Makes a rename in the folder survive a power loss. Best effort: the rename
+// has already happened, so reporting a failure here would misstate which
+// save is in place, and some file systems refuse fsync on folders.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsyncRetrying(fd);
+    ::close(fd);
+}
+
+Status renameOver(const fs::path& from, const fs::path& to, Durability durability) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errnoFailure(errno);
+    if (durability == Durability::Synced) syncFolder(to.parent_path());
+    return Status::success();
+}
+
+// unlink, not std::filesystem::remove: an empty folder under the save's name
+// is not ours to delete.
+Status removeFile(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0) return errnoFailure(errno);
+    return Status::success();
+}
+
+#endif
+
+// An entry the file system cannot report on counts as absent.
+bool entryExists(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::exists(status);
+}
+
+#ifndef _WIN32
+std::optional<fs::path> absolutePathFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    fs::path path(value);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+#endif
+
+// Resolved and created afresh by every step that needs it: the folder may be
+// removed or the environment may change between operations.
+struct FolderLookup {
+    fs::path folder;
+    Status status;
+};
+
+FolderLookup findSaveFolder(const DataFolderResolver& resolver) {
+    std::optional<fs::path> base = resolver ? resolver() : std::nullopt;
+    if (!base || base->empty()) {
+        return {{}, Status::failure(std::string(kUnknownPathError))};
+    }
+    fs::path folder = *base / fs::path(std::string(kAppIdentifier));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return {{}, Status::failure(error.message())};
+    return {std::move(folder), Status::success()};
+}
+
+fs::path inFolder(const fs::path& folder, std::string_view name) {
+    return folder / fs::path(std::string(name));
+}
+
+ReadResult readFailure(std::string error) {
+    return ReadResult{false, std::nullopt, std::move(error)};
+}
+
+ReadResult readSaveText(const fs::path& path) {
+    std::string text;
+    if (Status status = readWholeFile(path, text); !status.ok) {
+        return readFailure(std::move(status.error));
+    }
+    if (!isValidUtf8(text)) return readFailure(std::string(kNotUtf8Error));
+    return ReadResult{true, std::move(text), {}};
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& legacySaveNames() {
+    static const std::vector<std::string_view> names{"save-v1.json"};
+    return names;
+}
+
+std::string corruptCopyName(std::uint64_t timestamp) {
+    return "save-v2.corrupt." + std::to_string(timestamp) + ".json";
+}
+
+std::optional<fs::path> platformDataFolder() {
+#ifdef _WIN32
+    PWSTR raw = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &raw);
+    std::optional<fs::path> folder;
+    if (SUCCEEDED(result) && raw != nullptr) folder = fs::path(raw);
+    CoTaskMemFree(raw);  // required even when the call failed
+    return folder;
+#else
+    // XDG rules: an empty or relative XDG_DATA_HOME is ignored.
+    if (auto data = absolutePathFromEnvironment("XDG_DATA_HOME")) return data;
+    if (auto home = absolutePathFromEnvironment("HOME")) return *home / ".local" / "share";
+    return std::nullopt;
+#endif
+}
+
+SaveFiles::SaveFiles(DataFolderResolver resolver, Durability durability)
+    : resolver_(std::move(resolver)), durability_(durability) {}
+
+ReadResult SaveFiles::read() const {
+    FolderLookup lookup = findSaveFolder(resolver_);
+    if (!lookup.status.ok) return readFailure(std::move(lookup.status.error));
+    const fs::path current = inFolder(lookup.folder, kCurrentSaveName);
+    // An unreadable current save is a failure, never a reason to fall back.
+    if (entryExists(current)) return readSaveText(current);
+
+    for (std::string_view name : legacySaveNames()) {
+        lookup = findSaveFolder(resolver_);
+        if (!lookup.status.ok) return readFailure(std::move(lookup.status.error));
+        const fs::path legacy = inFolder(lookup.folder, name);
+        if (entryExists(legacy)) return readSaveText(legacy);
+    }
+    return ReadResult{true, std::nullopt, {}};
+}
+
+Status SaveFiles::write(std::string_view raw) const {
+    const FolderLookup lookup = findSaveFolder(resolver_);
+    if (!lookup.status.ok) return lookup.status;
+    const fs::path temporary = inFolder(lookup.folder, kTemporarySaveName);
+    if (Status status = writeWholeFile(temporary, raw, durability_); !status.ok) return status;
+    return renameOver(temporary, inFolder(lookup.folder, kCurrentSaveName), durability_);
+}
+
+Status SaveFiles::reset() const {
+    FolderLookup lookup = findSaveFolder(resolver_);
+    if (!lookup.status.ok) return lookup.status;
+    const fs::path current = inFolder(lookup.folder, kCurrentSaveName);
+    if (entryExists(current)) {
+        if (Status status = removeFile(current); !status.ok) return status;
+    }
+    for (std::string_view name : legacySaveNames()) {
+        lookup = findSaveFolder(resolver_);
+        if (!lookup.status.ok) return lookup.status;
+        const fs::path legacy = inFolder(lookup.folder, name);
+        if (entryExists(legacy)) {
+            if (Status status = removeFile(legacy); !status.ok) return status;
+        }
+    }
+    return Status::success();
+}
+
+Status SaveFiles::backup(std::string_view raw, std::uint64_t timestamp) const {
+    const FolderLookup lookup = findSaveFolder(resolver_);
+    if (!lookup.status.ok) return lookup.status;
+    // Synced like a save: this copy may be the only trace of the lost pet once
+    // the next save replaces the unreadable one.
+    return writeWholeFile(inFolder(lookup.folder, corruptCopyName(timestamp)), raw, durability_);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The second byte's range carries the rules against overlong forms
+        // (E0, F0), surrogates (ED) and code points past U+10FFFF (F4).
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead == 0xE0) {
+            length = 3;
+            low = 0xA0;
+        } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+            length = 3;
+        } else if (lead == 0xED) {
+            length = 3;
+            high = 0x9F;
+        } else if (lead == 0xF0) {
+            length = 4;
+            low = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            length = 4;
+        } else if (lead == 0xF4) {
+            length = 4;
+            high = 0x8F;
+        } else {
+            return false;  // stray continuation byte, C0, C1 or F5..FF
+        }
+        if (size - i < length) return false;
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace pomvee::host
