@@ -1,7 +1,6 @@
 #include "sim/advance.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "sim/attention.h"
@@ -24,9 +23,9 @@ bool isDeadRecord(const Pet& pet) {
     return pet.mood == Mood::Dead || pet.og.death.isDead || pet.stats.health <= 0;
 }
 
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    return a > kMax - b ? kMax : a + b;
+// Both operands are non-negative.
+std::int64_t addAge(std::int64_t age, std::int64_t elapsed) {
+    return age > kMaxUnpausedAgeMs - elapsed ? kMaxUnpausedAgeMs : age + elapsed;
 }
 
 // The span's quantities that every later step reads.
@@ -103,7 +102,7 @@ Pet advancePet(const Pet& pet, Timestamp now) {
 
     Pet next = pet;
     const std::int64_t previousAge = pet.og.unpausedAgeMs;
-    const std::int64_t newAge = saturatingAdd(previousAge, now - pet.lastUpdatedAt);
+    const std::int64_t newAge = addAge(previousAge, now - pet.lastUpdatedAt);
     next.og.unpausedAgeMs = newAge;
     next.og.pomYears = static_cast<int>(std::min<std::int64_t>(kMaxPomYears, newAge / kMsPerDay));
     const Stage stage = stageForAge(newAge);

@@ -164,6 +164,8 @@ inline constexpr std::size_t kWeightSamplesKept = 16;
 inline constexpr std::int64_t kMsPerMinute = 60000;
 inline constexpr std::int64_t kMsPerDay = 86400000;
 inline constexpr int kMaxPomYears = 99;
+// Ages stop at 2^53 - 1 ms, the largest whole number every JSON reader holds exactly.
+inline constexpr std::int64_t kMaxUnpausedAgeMs = 9007199254740991;
 
 // The meters of a new pet.
 PetStats newPetStats();

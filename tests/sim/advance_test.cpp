@@ -196,7 +196,7 @@ TEST(Advance, HugeSpansStayFiniteAndDefined) {
     const Pet far = advancePet(pet, std::numeric_limits<Timestamp>::max());
     EXPECT_TRUE(far.og.death.isDead);
     EXPECT_EQ(far.og.pomYears, 99);
-    EXPECT_GE(far.og.unpausedAgeMs, pet.og.unpausedAgeMs);
+    EXPECT_EQ(far.og.unpausedAgeMs, kMaxUnpausedAgeMs);
 }
 
 }  // namespace
