@@ -14,7 +14,10 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPOMVEE_BUILD_BENCHMARKS=OFF
-cmake --build "$build_dir" -j2
+# Keep going past a target that does not cross-build, so that every test
+# program that does build still runs; the build failure still fails the run.
+build_failed=0
+cmake --build "$build_dir" -j2 -- -k 0 || build_failed=1
 
 wine=/usr/lib/wine/wine64
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pomvee-wine.XXXXXX")
@@ -58,6 +61,7 @@ for program in "${programs[@]}"; do
 done
 
 echo "Windows build and tests took $((SECONDS - started)) s"
+((build_failed)) && echo "failed: the cross build (see the FAILED lines above)"
 for b in "${broken[@]}"; do echo "failed: $b"; done
 echo "windows: $passed passed, $failed failed, $skipped skipped"
-((${#broken[@]} == 0))
+((build_failed == 0 && ${#broken[@]} == 0))

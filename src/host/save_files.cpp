@@ -13,9 +13,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// windows.h must come first: the shell headers rely on its macros.
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
