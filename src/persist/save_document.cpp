@@ -336,6 +336,22 @@ ParseResult parseSaveDocument(std::string_view text, Timestamp now) {
     return ParseResult{std::move(parsed), {}};
 }
 
+namespace {
+
+// A dead pet is never advanced again, so its lastUpdatedAt stays where it
+// was while the advance that found it dead recorded the load's moment as its
+// death. Limiting that moment by lastUpdatedAt would erase it on every load
+// and move the death forward each time; it is kept up to `now` instead.
+std::optional<Timestamp> repairDiedAt(StoredValue storedOg, const sim::DeathRecord& death,
+                                      Timestamp now) {
+    if (!death.isDead || !isRecord(storedOg)) return death.diedAt;
+    const StoredValue storedDeath = field(storedOg, "death");
+    if (!isRecord(storedDeath)) return death.diedAt;
+    return timestampUpTo(field(storedDeath, "diedAt"), now);
+}
+
+}  // namespace
+
 sim::Pet repairPet(StoredValue stored, Timestamp now) {
     sim::Pet fallback = sim::createPet(now);
     if (!isRecord(stored)) return fallback;
@@ -360,6 +376,7 @@ sim::Pet repairPet(StoredValue stored, Timestamp now) {
     const Timestamp limit = pet.lastUpdatedAt;
     const std::int64_t ageHintMs = std::max<std::int64_t>(0, limit - pet.bornAt);
     pet.og = repairOgState(field(stored, "og"), limit, ageHintMs);
+    pet.og.death.diedAt = repairDiedAt(field(stored, "og"), pet.og.death, now);
     pet.stats = repairStats(field(stored, "stats"), pet.og);
     return pet;
 }

@@ -239,6 +239,18 @@ TYPED_TEST(StorageStates, ADamagedPetIsRepairedNotSetAside) {
     EXPECT_EQ(this->backend.current(), textOf(*pet, kT));
 }
 
+TYPED_TEST(StorageStates, ADeadPetKeepsItsMomentOfDeathAcrossLoads) {
+    Pet dying = runningPet();
+    dying.stats.health = 0;  // dead by its meters, not yet by its record
+    this->backend.putCurrent(textOf(dying, kT));
+    const auto first = loadNow(this->backend.storage(), kT + kHour);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->og.death.diedAt, kT + kHour);
+    const auto second = loadNow(this->backend.storage(), kT + 2 * kHour);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first);
+}
+
 TYPED_TEST(StorageStates, ResetThenLoadGivesAnUnwrittenEgg) {
     ASSERT_TRUE(saveNow(this->backend.storage(), runningPet(), kT));
     EXPECT_TRUE(resetNow(this->backend.storage()));

@@ -462,9 +462,16 @@ TEST(SaveDocumentRepair, DeathCallAndFlags) {
          [](Pet& p) {
              p.og.death = {true, DeathCause::Unknown, std::nullopt};
          }},
+        // A dead pet's lastUpdatedAt stands still while its death is recorded at a
+        // later load, so its moment of death is limited by the load, not the update.
+        {"dead with diedAt after lastUpdatedAt keeps it",
+         {{"/pet/og/death", R"({"isDead":true,"cause":"overweight","diedAt":)" + str(kNow) + "}"}},
+         [](Pet& p) {
+             p.og.death = {true, DeathCause::Overweight, kNow};
+         }},
         {"dead with a future diedAt keeps the cause, drops the moment",
          {{"/pet/og/death",
-           R"({"isDead":true,"cause":"overweight","diedAt":)" + str(kUpdated + 1) + "}"}},
+           R"({"isDead":true,"cause":"overweight","diedAt":)" + str(kNow + 1) + "}"}},
          [](Pet& p) {
              p.og.death = {true, DeathCause::Overweight, std::nullopt};
          }},
