@@ -10,7 +10,7 @@ namespace pomvee::persist {
 
 // ---- The shared algorithm ----
 
-void PetStorage::load(sim::Timestamp now, LoadDone done) {
+void DocumentStorage::load(sim::Timestamp now, LoadDone done) {
     readText([this, now, done = std::move(done)](ReadOutcome read) mutable {
         if (!read.ok) return done(std::nullopt);
         // No save yet: the new egg reaches the store with the first save.
@@ -19,7 +19,7 @@ void PetStorage::load(sim::Timestamp now, LoadDone done) {
     });
 }
 
-void PetStorage::loadText(std::string text, sim::Timestamp now, LoadDone done) {
+void DocumentStorage::loadText(std::string text, sim::Timestamp now, LoadDone done) {
     const ParseResult parsed = parseSaveDocument(text, now);
     if (!parsed.ok()) {
         setAside(std::move(text), now, [this, now, done = std::move(done)](bool ok) mutable {
@@ -35,14 +35,14 @@ void PetStorage::loadText(std::string text, sim::Timestamp now, LoadDone done) {
     });
 }
 
-void PetStorage::replaceWithNewEgg(sim::Timestamp now, LoadDone done) {
+void DocumentStorage::replaceWithNewEgg(sim::Timestamp now, LoadDone done) {
     sim::Pet egg = sim::createPet(now);
     save(egg, now, [egg, done = std::move(done)](bool ok) mutable {
         done(ok ? std::optional<sim::Pet>(std::move(egg)) : std::nullopt);
     });
 }
 
-void PetStorage::save(const sim::Pet& pet, sim::Timestamp now, StepDone done) {
+void DocumentStorage::save(const sim::Pet& pet, sim::Timestamp now, StepDone done) {
     writeText(saveDocumentText(createSaveDocument(pet, now)), std::move(done));
 }
 

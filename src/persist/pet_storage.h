@@ -25,9 +25,17 @@ using StepDone = std::function<void(bool ok)>;
 class PetStorage {
   public:
     virtual ~PetStorage() = default;
-    void load(sim::Timestamp now, LoadDone done);
-    void save(const sim::Pet& pet, sim::Timestamp now, StepDone done);
+    virtual void load(sim::Timestamp now, LoadDone done) = 0;
+    virtual void save(const sim::Pet& pet, sim::Timestamp now, StepDone done) = 0;
     virtual void reset(StepDone done) = 0;
+};
+
+// The load algorithm and the save text, shared by both backends; each says
+// only where the text is kept and how an unreadable one is set aside.
+class DocumentStorage : public PetStorage {
+  public:
+    void load(sim::Timestamp now, LoadDone done) final;
+    void save(const sim::Pet& pet, sim::Timestamp now, StepDone done) final;
 
   protected:
     // The stored text: ok with nullopt when there is none.
@@ -47,7 +55,7 @@ class PetStorage {
     void replaceWithNewEgg(sim::Timestamp now, LoadDone done);
 };
 
-class HostFileStorage final : public PetStorage {
+class HostFileStorage final : public DocumentStorage {
   public:
     explicit HostFileStorage(CommandChannel& channel) : channel_(channel) {}
     void reset(StepDone done) override;
@@ -71,7 +79,7 @@ std::string corruptCopyKey(sim::Timestamp now);
 
 using Diagnostic = std::function<void(std::string_view)>;
 
-class LocalStoreStorage final : public PetStorage {
+class LocalStoreStorage final : public DocumentStorage {
   public:
     // `warn` receives the one diagnostic line; by default it goes to standard error.
     explicit LocalStoreStorage(KeyValueStore& store, Diagnostic warn = {});
