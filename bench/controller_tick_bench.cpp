@@ -1,0 +1,80 @@
+// One controller tick as the running program does it every 30 seconds:
+// advance to the present, write the save text, hand it to the backend
+// (an in-memory store, so no disk time is counted).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "persist/pet_storage.h"
+#include "persist/save_document.h"
+#include "sim/care_actions.h"
+#include "ui/app_controller.h"
+
+namespace {
+
+using namespace pomvee;
+
+class MemoryStore final : public persist::KeyValueStore {
+  public:
+    std::map<std::string, std::string> values;
+    bool available() const override { return true; }
+    std::optional<std::string> get(const std::string& key) const override {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool set(const std::string& key, const std::string& value) override {
+        values[key] = value;
+        return true;
+    }
+    void remove(const std::string& key) override { values.erase(key); }
+};
+
+struct Quiet final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
+    void playActionCue(sim::CareAction, bool) override {}
+    void playGameJingle(ui::GameOutcome, bool) override {}
+    void playAttentionBeep() override {}
+    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+void BM_ControllerTick(benchmark::State& state) {
+    constexpr sim::Timestamp kStart = 1'700'000'000'000;
+    MemoryStore saves, preferences;
+    const std::string key(persist::kCurrentSaveKey);
+    const std::string youngPet = persist::saveDocumentText(
+        persist::createSaveDocument(sim::setDeviceClock(sim::createPet(kStart), kStart), kStart));
+    saves.values[key] = youngPet;
+    persist::LocalStoreStorage storage(saves);
+    ui::LocalWindowShell window;
+    ui::NoHostEvents events;
+    Quiet quiet;
+    sim::Timestamp now = kStart + 10 * 60 * 1000;
+    ui::AppController controller(
+        {storage, preferences, window, events, quiet, quiet, quiet, [&] { return now; }});
+    controller.load();
+    if (!controller.state().pet) {
+        state.SkipWithError("the pet did not load");
+        return;
+    }
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        // Every pet-day, start again from the young pet so that every tick
+        // advances a living pet rather than the short path of a dead one.
+        if (++ticks % 2880 == 0) {
+            state.PauseTiming();
+            saves.values[key] = youngPet;
+            now = kStart + 10 * 60 * 1000;
+            controller.load();
+            state.ResumeTiming();
+        }
+        now += 30'000;
+        controller.tick();
+    }
+    if (controller.state().pet->og.death.isDead) state.SkipWithError("the pet died");
+    benchmark::DoNotOptimize(saves.values);
+}
+BENCHMARK(BM_ControllerTick)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace

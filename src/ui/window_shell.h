@@ -1,0 +1,74 @@
+#pragma once
+
+// What the interface asks of the window it lives in and of the host around it.
+// The desktop host implements these later; without a host the window
+// operations answer false at once and no host event ever arrives.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace pomvee::ui {
+
+using Answer = std::function<void(bool)>;
+
+class WindowShell {
+  public:
+    virtual ~WindowShell() = default;
+    // Moves the window with the pressed pointer; true when the shell accepted.
+    virtual void startWindowDrag(Answer answer) = 0;
+    virtual void applyAlwaysOnTop(bool onTop, Answer answer) = 0;
+    // Calls `onRefresh` whenever the window gains focus, is shown again, the
+    // network comes back, or its visibility changes to anything but hidden.
+    // The returned function ends the watch.
+    virtual std::function<void()> watchRefreshTriggers(std::function<void()> onRefresh) = 0;
+};
+
+// The interface alone, with no host: window operations answer false; refresh
+// triggers come from the application's own windows and the network state.
+class LocalWindowShell final : public WindowShell {
+  public:
+    void startWindowDrag(Answer answer) override { answer(false); }
+    void applyAlwaysOnTop(bool, Answer answer) override { answer(false); }
+    std::function<void()> watchRefreshTriggers(std::function<void()> onRefresh) override;
+};
+
+// Events the host sends to the interface (`pet-save-reset`).
+class HostEvents {
+  public:
+    virtual ~HostEvents() = default;
+    // `subscribed` tells later whether the subscription took effect.
+    virtual void listen(const std::string& event, std::function<void()> handler,
+                        Answer subscribed) = 0;
+};
+
+class NoHostEvents final : public HostEvents {
+  public:
+    void listen(const std::string&, std::function<void()>, Answer subscribed) override {
+        subscribed(false);
+    }
+};
+
+inline constexpr const char* kPetSaveResetEvent = "pet-save-reset";
+
+class RepeatingTimer {
+  public:
+    virtual ~RepeatingTimer() = default;
+    virtual void start(int intervalMs, std::function<void()> fire) = 0;
+    virtual void stop() = 0;
+};
+
+class QtRepeatingTimer final : public RepeatingTimer {
+  public:
+    QtRepeatingTimer();
+    ~QtRepeatingTimer() override;
+    void start(int intervalMs, std::function<void()> fire) override;
+    void stop() override;
+
+  private:
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace pomvee::ui

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/care_actions.h"
+#include "sim/health.h"
+#include "ui/app_controller.h"
+
+namespace pomvee::ui {
+namespace {
+
+using sim::Pet;
+using sim::Timestamp;
+
+constexpr Timestamp kT = 1'700'000'000'000;
+
+// One log of what every fake saw, in order, so tests can check sequences.
+using Log = std::vector<std::string>;
+
+// A backend whose every operation waits until the test completes it.
+class FakeStorage final : public persist::PetStorage {
+  public:
+    explicit FakeStorage(Log& log) : log_(log) {}
+    std::deque<std::function<void(bool)>> pending;  // oldest first
+    std::vector<Pet> saved;
+    std::optional<Pet> nextLoad;  // none: a new egg at the load's moment
+
+    void load(Timestamp now, persist::LoadDone done) override {
+        log_.push_back("load@" + std::to_string(now - kT));
+        pending.push_back([this, now, done](bool ok) {
+            if (!ok) return done(std::nullopt);
+            done(nextLoad.value_or(sim::createPet(now)));
+        });
+    }
+    void save(const Pet& pet, Timestamp now, persist::StepDone done) override {
+        log_.push_back("save@" + std::to_string(now - kT));
+        saved.push_back(pet);
+        pending.push_back(done);
+    }
+    void reset(persist::StepDone done) override {
+        log_.push_back("reset");
+        pending.push_back([this, done](bool ok) {
+            if (ok) nextLoad.reset();
+            done(ok);
+        });
+    }
+    void complete(bool ok = true) {
+        ASSERT_FALSE(pending.empty());
+        auto next = std::move(pending.front());
+        pending.pop_front();
+        next(ok);
+    }
+    void completeAll() {
+        while (!pending.empty()) complete();
+    }
+
+  private:
+    Log& log_;
+};
+
+class MemoryStore final : public persist::KeyValueStore {
+  public:
+    std::map<std::string, std::string> values;
+    bool available() const override { return true; }
+    std::optional<std::string> get(const std::string& key) const override {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool set(const std::string& key, const std::string& value) override {
+        values[key] = value;
+        return true;
+    }
+    void remove(const std::string& key) override { values.erase(key); }
+};
+
+class FakeWindow final : public WindowShell {
+  public:
+    explicit FakeWindow(Log& log) : log_(log) {}
+    std::function<void()> onRefresh;
+    bool watchEnded = false;
+    void startWindowDrag(Answer answer) override { answer(true); }
+    void applyAlwaysOnTop(bool onTop, Answer answer) override {
+        log_.push_back(std::string("alwaysOnTop=") + (onTop ? "true" : "false"));
+        answer(false);
+    }
+    std::function<void()> watchRefreshTriggers(std::function<void()> refresh) override {
+        onRefresh = std::move(refresh);
+        return [this] { watchEnded = true; };
+    }
+
+  private:
+    Log& log_;
+};
+
+class FakeEvents final : public HostEvents {
+  public:
+    std::map<std::string, std::function<void()>> handlers;
+    void listen(const std::string& event, std::function<void()> handler,
+                Answer subscribed) override {
+        handlers[event] = std::move(handler);
+        subscribed(true);
+    }
+};
+
+class FakeSounds final : public SoundCues {
+  public:
+    explicit FakeSounds(Log& log) : log_(log) {}
+    void playActionCue(sim::CareAction action, bool on) override {
+        log_.push_back("cue:" + std::string(sim::toWord(action)) + (on ? ":on" : ":off"));
+    }
+    void playGameJingle(GameOutcome outcome, bool on) override {
+        log_.push_back(std::string("jingle:") + (outcome == GameOutcome::Win ? "win" : "loss") +
+                       (on ? ":on" : ":off"));
+    }
+    void playAttentionBeep() override { log_.push_back("beep"); }
+
+  private:
+    Log& log_;
+};
+
+class FakeAttention final : public AttentionDelivery {
+  public:
+    std::vector<AttentionDecision> decisions;
+    void deliverAttentionNotification(const AttentionDecision& d) override {
+        decisions.push_back(d);
+    }
+};
+
+class FakeTimer final : public RepeatingTimer {
+  public:
+    int intervalMs = 0;
+    std::function<void()> fire;
+    bool running = false;
+    void start(int ms, std::function<void()> f) override {
+        intervalMs = ms;
+        fire = std::move(f);
+        running = true;
+    }
+    void stop() override { running = false; }
+};
+
+class ControllerTest : public ::testing::Test {
+  protected:
+    Log log;
+    FakeStorage storage{log};
+    MemoryStore preferences;
+    FakeWindow window{log};
+    FakeEvents events;
+    FakeSounds sounds{log};
+    FakeAttention attention;
+    FakeTimer timer;
+    Timestamp now = kT;
+    std::unique_ptr<AppController> controller;
+
+    AppController& make() {
+        controller = std::make_unique<AppController>(
+            ControllerServices{storage, preferences, window, events, sounds, attention, timer,
+                               [this] { return now; }});
+        return *controller;
+    }
+    AppController& started() {
+        make().start();
+        return *controller;
+    }
+    // Started, with the first load answered by a running pet.
+    AppController& running() {
+        storage.nextLoad = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+        started();
+        storage.complete();
+        log.clear();
+        return *controller;
+    }
+    std::string error() const { return controller->state().error.value_or(""); }
+};
+
+TEST_F(ControllerTest, StartsLoadingAndDoesNothingUntilThePetArrives) {
+    AppController& c = started();
+    EXPECT_EQ(c.state(), (AppState{std::nullopt, true, std::nullopt}));
+    EXPECT_EQ(log, (Log{"load@0", "alwaysOnTop=false"}));
+    EXPECT_EQ(preferences.values,
+              (std::map<std::string, std::string>{{"pomvee.alwaysOnTop", "false"},
+                                                  {"pomvee.shellColor", "pink"}}));
+    EXPECT_EQ(timer.intervalMs, 30000);
+
+    timer.fire();
+    window.onRefresh();
+    EXPECT_EQ(log.size(), 2u);  // neither tick saved anything
+
+    storage.complete();
+    EXPECT_FALSE(c.state().isLoading);
+    ASSERT_TRUE(c.state().pet);
+    EXPECT_EQ(*c.state().pet, sim::createPet(kT));
+}
+
+TEST_F(ControllerTest, AFailedFirstLoadLeavesNoPetUntilAResetSucceeds) {
+    AppController& c = started();
+    storage.complete(false);
+    EXPECT_EQ(c.state(), (AppState{std::nullopt, false, "Pet save could not be loaded."}));
+    timer.fire();
+    c.act(sim::CareAction::Meal);
+    EXPECT_TRUE(storage.pending.empty());
+    EXPECT_EQ(error(), "Pet save could not be loaded.");
+
+    events.handlers.at("pet-save-reset")();
+    EXPECT_EQ(c.state(), (AppState{std::nullopt, true, std::nullopt}));
+    storage.completeAll();
+    EXPECT_FALSE(c.state().isLoading);
+    EXPECT_TRUE(c.state().pet);
+}
+
+TEST_F(ControllerTest, EveryActionAndTickSavesEvenAnUnchangedRecord) {
+    AppController& c = running();
+    c.tick();
+    c.tick();  // same millisecond: the record comes back unchanged
+    now += 1000;
+    c.act(sim::CareAction::Meal);
+    EXPECT_EQ(log, (Log{"save@0", "save@0", "save@1000"}));
+    EXPECT_EQ(storage.saved[0], storage.saved[1]);
+    EXPECT_EQ(c.state().pet, storage.saved.back());
+    EXPECT_EQ(c.state().pet->og.careHistory.mealsFed, 1);
+}
+
+TEST_F(ControllerTest, AFailedSaveKeepsTheNewPetAndTheNextGoodSaveClearsTheMessage) {
+    AppController& c = running();
+    c.act(sim::CareAction::Meal);
+    storage.complete(false);
+    EXPECT_EQ(error(), "Pet save could not be written.");
+    EXPECT_EQ(c.state().pet->og.careHistory.mealsFed, 1);
+    now += 30000;
+    timer.fire();
+    storage.complete(true);
+    EXPECT_FALSE(c.state().error);
+}
+
+TEST_F(ControllerTest, AFailedResetKeepsThePreviousPet) {
+    AppController& c = running();
+    const Pet before = *c.state().pet;
+    c.reset();
+    EXPECT_TRUE(c.state().isLoading);
+    storage.complete(false);
+    EXPECT_EQ(c.state(), (AppState{before, false, "Pet save could not be reset."}));
+
+    c.reset();
+    storage.complete(true);   // the reset
+    storage.complete(false);  // its load
+    EXPECT_EQ(c.state(), (AppState{before, false, "Pet save could not be reset."}));
+}
+
+TEST_F(ControllerTest, NoSaveOfThePreviousPetReachesTheBackendWhileAResetIsUnderWay) {
+    AppController& c = running();
+    events.handlers.at("pet-save-reset")();  // the tray's reset...
+    window.onRefresh();                      // ...and the focus tick right after it
+    c.act(sim::CareAction::Meal);
+    now += 5;
+    storage.complete();  // reset done; the load starts now
+    window.onRefresh();
+    EXPECT_EQ(log, (Log{"reset", "load@5"}));
+    storage.complete();
+    EXPECT_EQ(*c.state().pet, sim::createPet(kT + 5));
+    window.onRefresh();
+    EXPECT_EQ(log.back(), "save@5");
+    EXPECT_EQ(storage.saved.back().id, "pet-" + std::to_string(kT + 5));
+}
+
+TEST_F(ControllerTest, AResetEventOnADeadPetGivesANewEgg) {
+    Pet dead = sim::setDeviceClock(sim::createPet(kT - 1), kT - 1);
+    dead.stats.health = 0;
+    storage.nextLoad = sim::applyDeath(dead, kT - 1);
+    AppController& c = started();
+    storage.complete();
+    events.handlers.at("pet-save-reset")();
+    storage.completeAll();
+    EXPECT_EQ(c.state().pet->mood, sim::Mood::Neutral);
+    EXPECT_EQ(c.state().pet->stage, sim::Stage::Egg);
+}
+
+TEST_F(ControllerTest, TheCuePlaysBeforeTheActionWithTheSoundSettingOfThatMoment) {
+    AppController& c = running();
+    c.onAction(sim::CareAction::Sound);
+    c.onAction(sim::CareAction::Sound);
+    c.onGameComplete(3);
+    c.onGameComplete(2);
+    EXPECT_EQ(log, (Log{"cue:sound:on", "save@0", "cue:sound:off", "save@0", "jingle:win:on",
+                        "save@0", "jingle:loss:on", "save@0"}));
+}
+
+TEST_F(ControllerTest, CuesAreSilentWhileThereIsNoPet) {
+    AppController& c = started();
+    log.clear();
+    c.onAction(sim::CareAction::Meal);
+    c.onGameComplete(5);
+    EXPECT_EQ(log, (Log{"cue:meal:off", "jingle:win:off"}));
+}
+
+TEST_F(ControllerTest, PreferencesAreReadStrictlyAndWrittenBackAfterEveryChange) {
+    const std::pair<const char*, const char*> colors[] = {{"blue", "blue"}, {"yellow", "yellow"},
+                                                          {"pink", "pink"}, {"Blue", "pink"},
+                                                          {"", "pink"},     {"teal", "pink"}};
+    for (const auto& [stored, read] : colors) {
+        preferences.values["pomvee.shellColor"] = stored;
+        EXPECT_EQ(readShellColor(preferences), read) << stored;
+    }
+    for (const char* onTop : {"TRUE", "True", "1", "yes", "", "false"}) {
+        preferences.values["pomvee.alwaysOnTop"] = onTop;
+        EXPECT_FALSE(readAlwaysOnTop(preferences)) << onTop;
+    }
+    preferences.values["pomvee.alwaysOnTop"] = "true";
+    preferences.values["pomvee.shellColor"] = "purple";
+    AppController& c = started();
+    EXPECT_TRUE(c.alwaysOnTop());
+    EXPECT_EQ(c.shellColor(), "purple");
+    EXPECT_EQ(log.back(), "alwaysOnTop=true");  // applied at start, on included
+
+    c.onShellColorChange("green");
+    c.onAlwaysOnTopChange(false);
+    EXPECT_EQ(preferences.values["pomvee.shellColor"], "green");
+    EXPECT_EQ(preferences.values["pomvee.alwaysOnTop"], "false");
+    EXPECT_EQ(log.back(), "alwaysOnTop=false");
+}
+
+TEST_F(ControllerTest, TheNotifierLooksOnlyWhenTheWatchedValuesChange) {
+    Pet hungry = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    hungry.og.attentionCall = {sim::AttentionKind::Hunger, kT - 1};
+    hungry.og.hungerHearts = 0;
+    storage.nextLoad = hungry;
+    AppController& c = started();
+    EXPECT_TRUE(attention.decisions.empty());  // no pet yet: nothing to decide
+    storage.complete();
+    ASSERT_EQ(attention.decisions.size(), 1u);
+    EXPECT_TRUE(attention.decisions[0].shouldNotify);
+    EXPECT_EQ(attention.decisions[0].title, "Pip needs attention");
+
+    now += 30000;
+    c.tick();  // nothing watched changed
+    EXPECT_EQ(attention.decisions.size(), 1u);
+    c.act(sim::CareAction::Sound);  // same call, sound switched: looked at, not notified
+    ASSERT_EQ(attention.decisions.size(), 2u);
+    EXPECT_FALSE(attention.decisions[1].shouldNotify);
+    c.act(sim::CareAction::Meal);  // the call closes
+    ASSERT_EQ(attention.decisions.size(), 3u);
+    EXPECT_FALSE(attention.decisions[2].key);
+}
+
+TEST_F(ControllerTest, RefreshTriggersTickAtOnceAndTheWatchEndsWithTheController) {
+    running();
+    now += 7;
+    window.onRefresh();
+    EXPECT_EQ(log, (Log{"save@7"}));
+    EXPECT_TRUE(timer.running);
+    controller.reset();
+    EXPECT_FALSE(timer.running);
+    EXPECT_TRUE(window.watchEnded);
+    storage.completeAll();  // late completions find no controller and do nothing
+}
+
+}  // namespace
+}  // namespace pomvee::ui
