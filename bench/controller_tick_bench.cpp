@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
@@ -14,21 +15,6 @@
 namespace {
 
 using namespace pomvee;
-
-class MemoryStore final : public persist::KeyValueStore {
-  public:
-    std::map<std::string, std::string> values;
-    bool available() const override { return true; }
-    std::optional<std::string> get(const std::string& key) const override {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool set(const std::string& key, const std::string& value) override {
-        values[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override { values.erase(key); }
-};
 
 struct Quiet final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
     void playActionCue(sim::CareAction, bool) override {}
@@ -41,7 +27,7 @@ struct Quiet final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
 
 void BM_ControllerTick(benchmark::State& state) {
     constexpr sim::Timestamp kStart = 1'700'000'000'000;
-    MemoryStore saves, preferences;
+    persist::MemoryStore saves, preferences;
     const std::string key(persist::kCurrentSaveKey);
     const std::string youngPet = persist::saveDocumentText(
         persist::createSaveDocument(sim::setDeviceClock(sim::createPet(kStart), kStart), kStart));

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 
@@ -16,22 +17,6 @@ namespace {
 using namespace pomvee;
 
 constexpr sim::Timestamp kNow = 1'800'000'000'000;
-
-class MemoryStore final : public persist::KeyValueStore {
-public:
-    std::map<std::string, std::string> values;
-    bool available() const override { return true; }
-    std::optional<std::string> get(const std::string& key) const override {
-        const auto it = values.find(key);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set(const std::string& key, const std::string& value) override {
-        values[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override { values.erase(key); }
-};
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "load invariant broken: %s\n", what);
@@ -42,7 +27,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    MemoryStore store;
+    persist::MemoryStore store;
     store.values[std::string(persist::kCurrentSaveKey)] = text;
     persist::LocalStoreStorage storage(store, [](std::string_view) {});
 

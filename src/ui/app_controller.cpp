@@ -80,18 +80,22 @@ void AppController::update(std::function<void(AppState&)> change) {
     evaluateAttention();
 }
 
+void AppController::finishLoading(std::optional<sim::Pet> pet, std::string_view failure) {
+    update([&](AppState& s) {
+        s.isLoading = false;
+        if (pet) {
+            s.pet = std::move(pet);
+            s.error.reset();
+        } else {
+            s.error = std::string(failure);  // the previous pet, if any, stays
+        }
+    });
+}
+
 void AppController::load() {
     services_.storage.load(services_.clock(),
                            whileAlive(alive_, [this](std::optional<sim::Pet> pet) {
-                               update([&](AppState& s) {
-                                   s.isLoading = false;
-                                   if (pet) {
-                                       s.pet = std::move(pet);
-                                       s.error.reset();
-                                   } else {
-                                       s.error = std::string(kLoadFailedMessage);
-                                   }
-                               });
+                               finishLoading(std::move(pet), kLoadFailedMessage);
                            }));
 }
 
@@ -103,15 +107,7 @@ void AppController::reset() {
     });
     const auto finish = [this](std::optional<sim::Pet> pet) {
         --resetsUnderWay_;
-        update([&](AppState& s) {
-            s.isLoading = false;
-            if (pet) {
-                s.pet = std::move(pet);
-                s.error.reset();
-            } else {
-                s.error = std::string(kResetFailedMessage);
-            }
-        });
+        finishLoading(std::move(pet), kResetFailedMessage);
     };
     services_.storage.reset(whileAlive(alive_, [this, finish](bool ok) {
         if (!ok) return finish(std::nullopt);

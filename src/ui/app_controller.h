@@ -100,6 +100,7 @@ class AppController : public QObject {
     struct WatchedCall;
 
     void update(std::function<void(AppState&)> change);
+    void finishLoading(std::optional<sim::Pet> pet, std::string_view failure);
     void applyPetAction(std::function<sim::Pet(const sim::Pet&, sim::Timestamp)> compute,
                         std::optional<sim::Timestamp> at = std::nullopt);
     void saveShellColor();

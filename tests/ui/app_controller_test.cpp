@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/memory_store.h"
 #include "sim/care_actions.h"
 #include "sim/health.h"
 #include "ui/app_controller.h"
@@ -59,21 +60,6 @@ class FakeStorage final : public persist::PetStorage {
 
   private:
     Log& log_;
-};
-
-class MemoryStore final : public persist::KeyValueStore {
-  public:
-    std::map<std::string, std::string> values;
-    bool available() const override { return true; }
-    std::optional<std::string> get(const std::string& key) const override {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool set(const std::string& key, const std::string& value) override {
-        values[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override { values.erase(key); }
 };
 
 class FakeWindow final : public WindowShell {
@@ -146,7 +132,7 @@ class ControllerTest : public ::testing::Test {
   protected:
     Log log;
     FakeStorage storage{log};
-    MemoryStore preferences;
+    persist::MemoryStore preferences;
     FakeWindow window{log};
     FakeEvents events;
     FakeSounds sounds{log};
