@@ -13,6 +13,7 @@
 #include <string>
 
 #include "sim/pet.h"
+#include "ui/pet_scene.h"  // Reaction, as the pet stage takes it
 
 class QTimer;
 
@@ -85,10 +86,7 @@ inline constexpr int kMemorialPageCount = 3;
 // What the screen's view slot holds when there is a pet and no name entry.
 enum class ScreenView { Pet, Status, Game, Memorial };
 
-// What the pet stage plays; the care kinds come from presses of B, the game
-// kinds from the end of a game.
-enum class Reaction { None, Meal, Candy, Toilet, Medicine, Discipline, GameWin, GameLoss };
-
+// The care kinds of Reaction come from presses of B, the game kinds from the end of a game.
 struct CareReaction {
     Reaction kind = Reaction::None;
     int key = 0;  // 1 up; a rise restarts the pet stage's animation
