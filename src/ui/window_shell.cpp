@@ -9,7 +9,7 @@
 
 namespace pomvee::ui {
 
-std::function<void()> LocalWindowShell::watchRefreshTriggers(std::function<void()> onRefresh) {
+std::function<void()> watchApplicationRefreshTriggers(std::function<void()> onRefresh) {
     // One context object owns every connection, so ending the watch is deleting it.
     auto context = std::make_shared<QObject>();
     const auto fire = [onRefresh] { onRefresh(); };

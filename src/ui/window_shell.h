@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QTimer;
 
@@ -26,13 +27,20 @@ class WindowShell {
     virtual std::function<void()> watchRefreshTriggers(std::function<void()> onRefresh) = 0;
 };
 
+// Watches the application's own windows (focus, activation, visibility) and,
+// where the platform can tell, the network coming back online. Shared by the
+// window shells of both executables.
+std::function<void()> watchApplicationRefreshTriggers(std::function<void()> onRefresh);
+
 // The interface alone, with no host: window operations answer false; refresh
 // triggers come from the application's own windows and the network state.
 class LocalWindowShell final : public WindowShell {
   public:
     void startWindowDrag(Answer answer) override { answer(false); }
     void applyAlwaysOnTop(bool, Answer answer) override { answer(false); }
-    std::function<void()> watchRefreshTriggers(std::function<void()> onRefresh) override;
+    std::function<void()> watchRefreshTriggers(std::function<void()> onRefresh) override {
+        return watchApplicationRefreshTriggers(std::move(onRefresh));
+    }
 };
 
 // Events the host sends to the interface (`pet-save-reset`).

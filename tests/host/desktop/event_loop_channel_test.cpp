@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <string>
 #include <vector>
@@ -24,12 +24,12 @@ class EchoTable final : public persist::CommandChannel {
 class EventLoopTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc_, argv_);
+        if (!QCoreApplication::instance()) app_ = new QApplication(argc_, argv_);
     }
     static inline int argc_ = 1;
     static inline char name_[] = "pomvee_host_desktop_tests";
     static inline char* argv_[] = {name_, nullptr};
-    static inline QCoreApplication* app_ = nullptr;
+    static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(EventLoopTest, CallsRunLaterOneAtATimeInArrivalOrder) {
