@@ -1,0 +1,142 @@
+#pragma once
+
+// The drawn device that fills the window: the oval shell with its name plate,
+// the pixel screen and the three buttons. It shows what the controller and the
+// navigation hold, forwards clicks and keys to the navigation, moves itself (or
+// the window) when the shell is dragged, and opens the shell menu on a
+// secondary click.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/navigation.h"
+
+class QLineEdit;
+
+namespace pomvee::ui {
+
+class AppController;
+class PetStage;
+
+namespace device_parts {
+class ShellBody;
+class TextItem;
+class HeaderPlate;
+class IconRow;
+class DeviceButtonWidget;
+class ShellMenu;
+class NameEntry;
+class LightsOverlay;
+}  // namespace device_parts
+
+// What the device may be given instead of its defaults (tests and tools).
+struct DeviceViewOptions {
+    RestartableTimer* careReactionTimer = nullptr;  // default: a QTimer
+    RestartableTimer* gameReactionTimer = nullptr;  // default: a QTimer
+    GameControl* game = nullptr;                    // default: no game
+    std::function<double()> stageClock;             // default: real time
+};
+
+// What the screen shows as a whole.
+enum class ScreenContent { Message, NameEntry, Normal };
+
+class DeviceView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit DeviceView(AppController& controller, QWidget* parent = nullptr,
+                        DeviceViewOptions options = {});
+    ~DeviceView() override;
+
+    Navigation& navigation() { return *navigation_; }
+
+    // The view widget shown for a status, game or memorial view; the device
+    // places it in the screen interior and shows it while its view is current.
+    void setViewWidget(ScreenView view, QWidget* widget);
+
+    // The whole window drawn at a device-pixel ratio, transparent outside the shell.
+    QImage snapshot(double devicePixelRatio) const;
+
+    // Presentation state, for tests and tools.
+    ScreenContent screenContent() const { return content_; }
+    QPoint dragOffset() const { return dragOffset_; }
+    bool isShellMenuOpen() const;
+    void openShellMenu();
+    void closeShellMenu();
+    QString enteredName() const;
+    PetStage* petStage() const { return stage_; }
+    // The shell box's top-left corner in the window, drag offset included.
+    QPoint shellOrigin() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    friend class device_parts::ShellBody;
+
+    void build();
+    void onStateChanged();
+    void refresh();
+    void refreshHeader();
+    void refreshScreen();
+    void refreshButtons();
+    void refreshMenu();
+    bool belongsHere(QObject* object) const;
+    bool inputHasFocus() const;
+
+    // Dragging, driven by the shell body.
+    bool startsDrag(QPoint shellPos) const;
+    void pressOnShell(QMouseEvent* event);
+    void moveOnShell(QMouseEvent* event);
+    void releaseOnShell(QMouseEvent* event);
+
+    AppController& controller_;
+    DeviceViewOptions options_;
+    std::unique_ptr<NavigationActions> actions_;
+    std::unique_ptr<RestartableTimer> ownCareTimer_;
+    std::unique_ptr<RestartableTimer> ownGameTimer_;
+    std::unique_ptr<GameControl> ownGame_;
+    std::unique_ptr<Navigation> navigation_;
+
+    device_parts::ShellBody* body_ = nullptr;
+    device_parts::TextItem* nameText_ = nullptr;
+    device_parts::TextItem* statusText_ = nullptr;
+    device_parts::HeaderPlate* header_ = nullptr;
+    QWidget* screen_ = nullptr;
+    PetStage* stage_ = nullptr;
+    std::array<QPointer<QWidget>, 4> views_{};
+    device_parts::IconRow* topRow_ = nullptr;
+    device_parts::IconRow* bottomRow_ = nullptr;
+    std::array<device_parts::TextItem*, 3> readouts_{};
+    QWidget* readoutLine_ = nullptr;
+    device_parts::TextItem* errorStrip_ = nullptr;
+    device_parts::TextItem* message_ = nullptr;
+    device_parts::NameEntry* nameEntry_ = nullptr;
+    device_parts::LightsOverlay* lightsOff_ = nullptr;
+    std::array<device_parts::DeviceButtonWidget*, 3> buttons_{};
+    device_parts::ShellMenu* menu_ = nullptr;
+
+    ScreenContent content_ = ScreenContent::Message;
+    std::optional<std::string> shownPetName_;
+    bool refreshing_ = false;
+
+    QPoint dragOffset_;
+    struct Drag {
+        int press = 0;
+        Qt::MouseButton button = Qt::NoButton;
+        QPointF start;
+        QPoint offsetAtStart;
+        bool moving = false;
+    };
+    std::optional<Drag> drag_;
+    int pressCount_ = 0;
+};
+
+}  // namespace pomvee::ui

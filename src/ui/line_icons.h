@@ -1,0 +1,26 @@
+#pragma once
+
+// Our own line icons for the eleven menu items: outlines on a 24-unit grid,
+// stroked (never filled) with round ends and joins.
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <string_view>
+
+class QPainter;
+
+namespace pomvee::ui {
+
+inline constexpr double kIconGridUnits = 24.0;
+inline constexpr double kIconStrokeUnits = 2.8;
+inline constexpr double kIconSizePx = 15.0;
+
+// The outline of the named icon on the 24-unit grid; empty for unknown names.
+QPainterPath lineIconPath(std::string_view name);
+
+// Strokes the named icon scaled into `box` in `color`.
+void drawLineIcon(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color);
+
+}  // namespace pomvee::ui
