@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHideEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -18,6 +19,11 @@ constexpr double kFrameIntervalMs = 1000.0 / 12;
 // A stall (a debugger, a busy event loop) advances the clocks by this much only.
 constexpr double kMaxFrameElapsedMs = 100;
 constexpr double kMaxClockStepMs = 250;
+
+QSize scaledSize(QSize logical, double ratio) {
+    return {static_cast<int>(std::lround(logical.width() * ratio)),
+            static_cast<int>(std::lround(logical.height() * ratio))};
+}
 
 MonotonicClock steadyClock() {
     auto timer = std::make_shared<QElapsedTimer>();
@@ -115,12 +121,18 @@ void PetStage::drawFrame(double elapsedMs) {
 }
 
 void PetStage::paintEvent(QPaintEvent*) {
-    const double ratio = devicePixelRatioF();
-    if (scaledStale_ || scaled_.devicePixelRatio() != ratio || scaled_.size() != size() * ratio) {
+    QPainter painter(this);
+    // The engine's device is what is really painted on: the window's backing
+    // store, or an image when the widget is rendered into one of its own ratio.
+    const QPaintEngine* engine = painter.paintEngine();
+    const double ratio = engine != nullptr && engine->paintDevice() != nullptr
+                             ? engine->paintDevice()->devicePixelRatioF()
+                             : devicePixelRatioF();
+    if (scaledStale_ || scaled_.devicePixelRatio() != ratio ||
+        scaled_.size() != scaledSize(size(), ratio)) {
         scaled_ = scaleNearest(buffer_, size(), ratio);
         scaledStale_ = false;
     }
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(rect()), scaled_);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-// One QGuiApplication for the whole test program, made before the first test
+// One QApplication (widgets need it) for the whole test program, made before the first test
 // and gone after the last: Qt's timers, devices and windows need it, and a
 // process may hold only one. Include this header in every test file that
 // needs Qt's application object; it registers itself once.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <memory>
 
 namespace pomvee::ui {
@@ -24,7 +24,7 @@ class QtAppEnvironment : public ::testing::Environment {
             qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
         if (QCoreApplication::instance() == nullptr) {
-            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+            app_ = std::make_unique<QApplication>(argc_, argv_);
         }
     }
     void TearDown() override { app_.reset(); }
@@ -33,7 +33,7 @@ class QtAppEnvironment : public ::testing::Environment {
     int argc_ = 1;
     char name_[16] = "pomvee_ui_tests";
     char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
 };
 
 inline ::testing::Environment* const kQtAppEnvironment =
