@@ -546,11 +546,13 @@ class ShellMenu : public QWidget {
         swatchRow_ = new QWidget(this);
         swatchRow_->setAccessibleName(QStringLiteral("Shell color"));
         const int inner = g::kShellMenuWidth - 2 * kPad;
-        swatchRow_->setGeometry(kPad, y - 3, inner, 24);
+        // The active swatch's outline reaches 3 px past the row on both sides.
+        swatchRow_->setGeometry(kPad - 3, y - 3, inner + 6, 24);
         const double column = (inner - 4 * 4) / 5.0;
         for (std::size_t i = 0; i < shellColorPresets.size(); ++i) {
             auto* swatch = new Swatch(swatchRow_, shellColorPresets[i]);
-            swatch->move(static_cast<int>(std::lround(i * (column + 4) + (column - 24) / 2)), 0);
+            swatch->move(3 + static_cast<int>(std::lround(i * (column + 4) + (column - 24) / 2)),
+                         0);
             QObject::connect(swatch, &QAbstractButton::clicked, this, [this, swatch, onColor] {
                 onColor(swatch->key());
                 onClose_();

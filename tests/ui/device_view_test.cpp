@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "persist/memory_store.h"
+#include "qt_app_environment.h"
+#include "sim/care_actions.h"
+#include "ui/app_controller.h"
+#include "ui/device_painter.h"
+#include "ui/device_view.h"
+#include "ui/pet_stage.h"
+
+namespace pomvee::ui {
+namespace {
+
+namespace g = device_geometry;
+using sim::Pet;
+using sim::Timestamp;
+
+constexpr Timestamp kT = 1'700'000'000'000;
+
+// Loads wait until the test answers them; saves succeed at once.
+class HeldStorage final : public persist::PetStorage {
+  public:
+    std::deque<std::function<void(bool)>> pendingLoads;
+    std::optional<Pet> nextLoad;
+    void load(Timestamp now, persist::LoadDone done) override {
+        pendingLoads.push_back([this, now, done](bool ok) {
+            if (!ok) return done(std::nullopt);
+            done(nextLoad.value_or(sim::createPet(now)));
+        });
+    }
+    void save(const Pet&, Timestamp, persist::StepDone done) override { done(true); }
+    void reset(persist::StepDone done) override { done(true); }
+    void answer(bool ok = true) {
+        auto next = std::move(pendingLoads.front());
+        pendingLoads.pop_front();
+        next(ok);
+    }
+};
+
+class TestWindow final : public WindowShell {
+  public:
+    std::vector<Answer> dragRequests;
+    bool answerAtOnce = true;
+    bool hostMoves = false;
+    void startWindowDrag(Answer answer) override {
+        if (answerAtOnce) return answer(hostMoves);
+        dragRequests.push_back(std::move(answer));
+    }
+    void applyAlwaysOnTop(bool, Answer answer) override { answer(false); }
+    std::function<void()> watchRefreshTriggers(std::function<void()>) override {
+        return [] {};
+    }
+};
+
+class Silent final : public SoundCues {
+  public:
+    void playActionCue(sim::CareAction, bool) override {}
+    void playGameJingle(GameOutcome, bool) override {}
+    void playAttentionBeep() override {}
+};
+
+class NoAttention final : public AttentionDelivery {
+  public:
+    void deliverAttentionNotification(const AttentionDecision&) override {}
+};
+
+class IdleTimer final : public RepeatingTimer {
+  public:
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+class IdleRestartable final : public RestartableTimer {
+  public:
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+class DeviceViewTest : public ::testing::Test {
+  protected:
+    HeldStorage storage;
+    persist::MemoryStore preferences;
+    TestWindow window;
+    NoHostEvents events;
+    Silent sounds;
+    NoAttention attention;
+    IdleTimer ticks;
+    IdleRestartable careTimer;
+    IdleRestartable gameTimer;
+    Timestamp now = kT;
+    double stageTime = 0;
+    AppController controller{ControllerServices{storage, preferences, window, events, sounds,
+                                                attention, ticks, [this] { return now; }}};
+    std::unique_ptr<DeviceView> device;
+
+    DeviceView& make() {
+        controller.start();
+        device = std::make_unique<DeviceView>(
+            controller, nullptr,
+            DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }});
+        device->show();
+        return *device;
+    }
+    // A pet whose clock runs, loaded.
+    DeviceView& running(Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1)) {
+        storage.nextLoad = pet;
+        make();
+        storage.answer();
+        return *device;
+    }
+    QImage picture() const { return device->snapshot(1.0).convertToFormat(QImage::Format_ARGB32); }
+    // A pixel at shell coordinates.
+    static QColor at(const QImage& img, int x, int y) {
+        return img.pixelColor(QPoint(x, y) + QPoint(15, 23));
+    }
+    // The widget under a window point and the point in its coordinates.
+    std::pair<QWidget*, QPoint> under(QPoint windowPos) const {
+        QWidget* w = device->childAt(windowPos);
+        if (!w) w = device.get();
+        return {w, w->mapFrom(device.get(), windowPos)};
+    }
+    void click(QPoint windowPos, Qt::MouseButton button = Qt::LeftButton) {
+        auto [w, p] = under(windowPos);
+        QTest::mouseClick(w, button, {}, p);
+    }
+    void contextClick(QPoint windowPos) {
+        auto [w, p] = under(windowPos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &event);
+    }
+    // Shell coordinates to window coordinates.
+    QPoint shell(int x, int y) const { return device->shellOrigin() + QPoint(x, y); }
+    QWidget* named(const QString& name) const {
+        for (QWidget* w : device->findChildren<QWidget*>()) {
+            if (w->accessibleName() == name && w->isVisible()) return w;
+        }
+        return nullptr;
+    }
+    // Accessible names of the visible direct children of the named element.
+    QStringList childNames(const QString& name) const {
+        QStringList names;
+        if (QWidget* parent = named(name)) {
+            for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (w->isVisible()) names << w->accessibleName();
+            }
+        }
+        return names;
+    }
+};
+
+// The buttons' yellow to orange, glossed or not; never a shell colour.
+bool yellowish(const QColor& c) {
+    return c.red() > 180 && c.green() > 100 && c.blue() < c.green() - 40;
+}
+bool greenish(const QColor& c) {
+    return c.green() > c.red() && c.green() > c.blue() && c.green() > 150;
+}
+bool darkBrown(const QColor& c) {
+    return c.red() < 70 && c.green() < 50 && c.blue() < 45;
+}
+bool transparent(const QColor& c) {
+    return c.alpha() == 0;
+}
+
+TEST_F(DeviceViewTest, ElementsSitWhereTheLayoutPutsThem) {
+    running();
+    const QImage img = picture();
+    struct Probe {
+        const char* what;
+        QPoint at;  // shell coordinates
+        bool (*holds)(const QColor&);
+    };
+    const Probe probes[] = {
+        {"outside the oval, top-left corner", {4, 4}, transparent},
+        {"screen border, left side", {41, 174}, darkBrown},
+        {"screen border, top", {150, 82}, darkBrown},
+        {"screen interior, left of the pet", {52, 150}, greenish},
+        {"screen interior, right of the pet", {258, 110}, greenish},
+        {"button A, upper part", {85, 302}, yellowish},
+        {"button C, upper part", {225, 302}, yellowish},
+        {"button B starts 10 px lower", {155, 311}, yellowish},
+        {"button B, lower part", {155, 343}, yellowish},
+    };
+    for (const Probe& probe : probes) {
+        const QColor c = at(img, probe.at.x(), probe.at.y());
+        EXPECT_TRUE(probe.holds(c)) << probe.what << ": " << c.name(QColor::HexArgb).toStdString();
+    }
+    // Above B's top, at the height where A and C are already button, lies shell.
+    EXPECT_FALSE(yellowish(at(img, 155, 300)));
+    // Below A's and C's feet, at the height where B is still button.
+    EXPECT_FALSE(yellowish(at(img, 85, 347)));
+    EXPECT_TRUE(yellowish(at(img, 155, 345)));
+}
+
+TEST_F(DeviceViewTest, ShellColourPresetsPaintTheBody) {
+    struct Case {
+        const char* key;
+        QColor mid;
+    };
+    const Case cases[] = {{"pink", QColor(0xf05a9b)},
+                          {"blue", QColor(0x4ea4f5)},
+                          {"green", QColor(0x66c96d)},
+                          {"purple", QColor(0x9c6af0)},
+                          {"yellow", QColor(0xf3b94f)}};
+    running();
+    for (const Case& c : cases) {
+        controller.onShellColorChange(c.key);
+        // Mid-height on the left, away from highlight and gloss: the body
+        // gradient is near its mid colour there.
+        const QColor body = at(picture(), 20, 230);
+        EXPECT_LT(std::abs(body.hue() - c.mid.hue()), 25) << c.key;
+    }
+}
+
+TEST_F(DeviceViewTest, ScreenShowsTheMessageTheNameEntryOrTheNormalContent) {
+    DeviceView& d = make();
+    EXPECT_EQ(d.screenContent(), ScreenContent::Message);
+    EXPECT_TRUE(named("Waking..."));
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Mochi", "loading"}));
+
+    storage.answer(false);
+    EXPECT_TRUE(named("Pet save could not be loaded."));
+    EXPECT_FALSE(named("Waking..."));
+
+    device.reset();
+    storage.pendingLoads.clear();
+    make();
+    storage.answer();  // a fresh egg
+    EXPECT_EQ(device->screenContent(), ScreenContent::NameEntry);
+    EXPECT_TRUE(named("Pet setup"));
+    EXPECT_FALSE(named("top LCD menu icons"));
+    EXPECT_FALSE(named("Readouts"));
+
+    device.reset();
+    running();
+    EXPECT_EQ(device->screenContent(), ScreenContent::Normal);
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Pip", "egg egg"}));
+    EXPECT_TRUE(named("top LCD menu icons"));
+    EXPECT_TRUE(named("bottom LCD menu icons"));
+    EXPECT_EQ(childNames("top LCD menu icons"),
+              (QStringList{"Meal", "Candy", "Game", "Toilet", "Nap", "Meds"}));
+    EXPECT_EQ(childNames("bottom LCD menu icons"),
+              (QStringList{"Light", "Sound", "Scold", "Clock", "Stats"}));
+    EXPECT_EQ(childNames("Device buttons"), (QStringList{"A", "B", "C"}));
+}
+
+TEST_F(DeviceViewTest, ACharacterFormsHyphenBecomesABlankInTheHeader) {
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    pet.stage = sim::Stage::Baby;
+    pet.og.evolution.characterForm = sim::CharacterForm::Sprout;
+    running(pet);
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Pip", "baby sprout"}));
+}
+
+TEST_F(DeviceViewTest, AMarkupNameIsShownAsItsLiteralCharacters) {
+    const std::string markup = "<b>Bo</b>&amp;<i>";
+    running(sim::setDeviceClock(sim::createPet(kT - 1, markup), kT - 1));
+    EXPECT_EQ(childNames("Pet identity").value(0), QString::fromStdString(markup));
+    // Nothing on the device can interpret markup: no label with rich text.
+    for (QLabel* label : device->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+}
+
+TEST_F(DeviceViewTest, TheFontFamilyListResolvesToAnInstalledFont) {
+    for (const QFont& font : {deviceFont(12.48, 900), deviceFont(9.92, 800, true)}) {
+        EXPECT_FALSE(QFontInfo(font).family().isEmpty());
+    }
+}
+
+TEST_F(DeviceViewTest, LightsOffDarkensTheIconsAndLetsClicksThrough) {
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    running(pet);
+    // The Meal icon's background and a readout cell, lights on.
+    const QPoint icon(45 + 23 + 24 + 6 + 3, 86 + 8 + 3);  // Candy, shell coordinates
+    const QPoint readout(45 + 9 + 26, 86 + 176 - 7 - 4);
+    const QImage lit = picture();
+    device.reset();
+
+    pet.og.lightsOff = true;
+    running(pet);
+    const QImage dark = picture();
+    for (const QPoint p : {icon, readout}) {
+        EXPECT_LT(at(dark, p.x(), p.y()).lightness(), at(lit, p.x(), p.y()).lightness() / 2);
+    }
+    click(shell(icon.x(), icon.y()));
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 1);
+}
+
+TEST_F(DeviceViewTest, TheNameEntryTakesTheFocusAndStartsOnEnter) {
+    make();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    storage.answer();  // a fresh egg
+    auto* edit = device->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), "Mochi");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    const int selected = device->navigation().selectedActionIndex();
+    edit->clear();
+    QTest::keyClicks(edit, "Abcdefghijklmnopqrstu");
+    EXPECT_EQ(edit->text(), "Abcdefghijklmnop");                      // 16 characters at most
+    EXPECT_EQ(device->navigation().selectedActionIndex(), selected);  // A and C typed, not pressed
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(controller.state().pet);
+    EXPECT_EQ(controller.state().pet->name, "Abcdefghijklmnop");
+    EXPECT_EQ(device->screenContent(), ScreenContent::Normal);
+}
+
+TEST_F(DeviceViewTest, KeysDriveTheNavigationUnlessAnInputHasTheFocus) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    const int start = device->navigation().selectedActionIndex();
+    QTest::keyClick(device.get(), Qt::Key_A);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), (start + 1) % 11);
+    QTest::keyClick(device.get(), Qt::Key_Escape);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+
+    device->openShellMenu();
+    auto* tick = device->findChild<QCheckBox*>();
+    ASSERT_TRUE(tick);
+    tick->setFocus();
+    QTest::keyClick(tick, Qt::Key_A);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+TEST_F(DeviceViewTest, TheShellMenuOpensOnASecondaryClickAndClosesAfterItsChoice) {
+    running();
+    const int selected = device->navigation().selectedActionIndex();
+    // A secondary click on a device button opens the menu without pressing it.
+    contextClick(shell(85, 319));
+    click(shell(85, 319), Qt::RightButton);
+    EXPECT_TRUE(device->isShellMenuOpen());
+    EXPECT_EQ(device->navigation().selectedActionIndex(), selected);
+
+    QWidget* blue = named("Blue");
+    ASSERT_TRUE(blue);
+    QTest::mouseClick(blue, Qt::LeftButton, {}, blue->rect().center());
+    EXPECT_EQ(controller.shellColor(), "blue");
+    EXPECT_FALSE(device->isShellMenuOpen());
+
+    device->openShellMenu();
+    auto* tick = device->findChild<QCheckBox*>();
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(tick->width() - 4, tick->height() / 2));
+    EXPECT_TRUE(controller.alwaysOnTop());
+    EXPECT_FALSE(device->isShellMenuOpen());
+
+    device->openShellMenu();
+    click(shell(20, 200));  // bare shell
+    EXPECT_FALSE(device->isShellMenuOpen());
+}
+
+TEST_F(DeviceViewTest, DraggingTheBareShellMovesTheDeviceInsideTheWindow) {
+    running();
+    auto drag = [this](QPoint from, QPoint by) {
+        auto [w, p] = under(shell(from.x(), from.y()));
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, p + by);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p + by);
+    };
+    drag({155, 30}, {12, 7});  // above the name plate
+    EXPECT_EQ(device->dragOffset(), QPoint(12, 7));
+    drag({155, 60}, {-2, 3});  // the name plate
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    for (const QPoint noDrag : {QPoint(155, 150), QPoint(85, 319), QPoint(40, 330)}) {
+        drag(noDrag, {30, 30});  // screen, button A, button row
+        EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    }
+
+    window.hostMoves = true;
+    drag({155, 30}, {5, 5});
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+
+    // A refusal that arrives while the press is held starts the move then.
+    window.hostMoves = false;
+    window.answerAtOnce = false;
+    auto [w, p] = under(shell(20, 200));
+    QTest::mousePress(w, Qt::LeftButton, {}, p);
+    QTest::mouseMove(w, p + QPoint(4, 0));
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    ASSERT_EQ(window.dragRequests.size(), 1u);
+    window.dragRequests.front()(false);
+    QTest::mouseMove(w, p + QPoint(6, 1));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p + QPoint(6, 1));
+    EXPECT_EQ(device->dragOffset(), QPoint(16, 11));
+}
+
+}  // namespace
+}  // namespace pomvee::ui
