@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -71,6 +72,15 @@ class ControllerActions final : public NavigationActions {
   private:
     AppController& controller_;
 };
+
+// The message and the error strip are announced as status messages.
+constexpr const char* kStatusTextName = "pomvee-status-text";
+
+QAccessibleInterface* statusTextAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->objectName() != QLatin1String(kStatusTextName)) return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::StatusBar);
+}
 
 void paintFocusOutline(QPainter& p, const RoundBox& box, double gap, double width,
                        const QColor& color) {
@@ -236,16 +246,21 @@ class IconButton : public QAbstractButton {
         setFixedSize(g::kIconCellWidth + 2 * kMargin, 22 + 2 * kMargin);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(qs(actionMenu[static_cast<std::size_t>(index)].label));
+        // Checked tells assistive tools which item is selected; only the
+        // navigation changes it.
+        setCheckable(true);
     }
     int index() const { return index_; }
     void setSelected(bool selected) {
         if (selected == selected_) return;
         selected_ = selected;
+        setChecked(selected);
         update();
     }
     bool isSelected() const { return selected_; }
 
   protected:
+    void nextCheckState() override {}
     bool hitButton(const QPoint& pos) const override { return box().rect.contains(pos); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -628,6 +643,11 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Pomvee"));
+    static const bool statusRolesInstalled = [] {
+        QAccessible::installFactory(statusTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(statusRolesInstalled);
     build();
 
     connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
@@ -697,11 +717,13 @@ void DeviceView::build() {
     const int errorHeight = errorStrip_->lineBoxHeight();
     errorStrip_->setGeometry(g::kErrorLeft, g::kInterior.height() - g::kErrorFootGap - errorHeight,
                              g::kErrorWidth, errorHeight);
+    errorStrip_->setObjectName(kStatusTextName);
     errorStrip_->hide();
 
     TextItem::Look messageLook = TextItem::text(deviceFont(13.76, 900, true), QColor(0x21351f));
     messageLook.wrap = true;
     message_ = new TextItem(screen_, messageLook);
+    message_->setObjectName(kStatusTextName);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
 
     nameEntry_ = new NameEntry(
@@ -817,7 +839,7 @@ void DeviceView::refreshScreen() {
     const bool entryWasShown = content_ == ScreenContent::NameEntry;
     nameEntry_->setVisible(content == ScreenContent::NameEntry);
     if (content == ScreenContent::NameEntry) {
-        if (!shownPetName_ || *shownPetName_ != pet->name) {
+        if (!entryWasShown || !shownPetName_ || *shownPetName_ != pet->name) {
             nameEntry_->edit()->setText(QString::fromStdString(pet->name));
         }
         if (!entryWasShown) nameEntry_->edit()->setFocus(Qt::OtherFocusReason);

@@ -231,7 +231,9 @@ TEST_F(DeviceViewTest, ShellColourPresetsPaintTheBody) {
 TEST_F(DeviceViewTest, ScreenShowsTheMessageTheNameEntryOrTheNormalContent) {
     DeviceView& d = make();
     EXPECT_EQ(d.screenContent(), ScreenContent::Message);
-    EXPECT_TRUE(named("Waking..."));
+    ASSERT_TRUE(named("Waking..."));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("Waking..."))->role(),
+              QAccessible::StatusBar);
     EXPECT_EQ(childNames("Pet identity"), (QStringList{"Mochi", "loading"}));
 
     storage.answer(false);
@@ -258,6 +260,12 @@ TEST_F(DeviceViewTest, ScreenShowsTheMessageTheNameEntryOrTheNormalContent) {
     EXPECT_EQ(childNames("bottom LCD menu icons"),
               (QStringList{"Light", "Sound", "Scold", "Clock", "Stats"}));
     EXPECT_EQ(childNames("Device buttons"), (QStringList{"A", "B", "C"}));
+    device->navigation().select(3);
+    for (const char* item : {"Meal", "Toilet"}) {
+        const bool selected = QString(item) == "Toilet";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(named(item))->state().checked, selected)
+            << item;
+    }
 }
 
 TEST_F(DeviceViewTest, ACharacterFormsHyphenBecomesABlankInTheHeader) {
