@@ -45,6 +45,8 @@ PetStage::PetStage(QWidget* parent, MonotonicClock clock)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &PetStage::tick);
     setFixedSize(shownSize(mode_));
+    // The stage takes no input: presses and drags belong to the device under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 PetStage::~PetStage() = default;
@@ -70,6 +72,12 @@ void PetStage::setDirection(GameDirection direction, int key) {
     if (direction != direction_ || key != directionKey_) directionMs_ = 0;
     direction_ = direction;
     directionKey_ = key;
+}
+
+void PetStage::resetClocks() {
+    clockMs_ = 0;
+    reactionMs_ = 0;
+    directionMs_ = 0;
 }
 
 std::optional<SceneInput> PetStage::currentInput() const {

@@ -39,6 +39,10 @@ class PetStage : public QWidget {
     // A new side or a new round number restarts the lean.
     void setDirection(GameDirection direction, int key);
 
+    // Sets the three clocks back to 0, for a host view that shows the same
+    // stage again where a new opening begins afresh.
+    void resetClocks();
+
     // One pass of the frame loop: draws a frame when the loop runs and at
     // least 1000/12 ms have passed since the last one. The frame timer calls it.
     void tick();

@@ -208,9 +208,15 @@ TEST(PetSceneLean, TheGameDirectionLeansThePetWithoutSway) {
         int lean;
     };
     const Case cases[] = {
-        {GameDirection::Right, 0, 0, 0},    {GameDirection::Right, 0, 400, 0},
-        {GameDirection::Right, 160, 0, 21}, {GameDirection::Left, 160, 0, -21},
-        {GameDirection::Right, 320, 0, 24}, {GameDirection::Left, 5000, 400, -24},
+        {GameDirection::Right, 0, 0, 0},
+        {GameDirection::Right, 0, 400, 0},
+        {GameDirection::Right, 160, 0, 21},
+        {GameDirection::Left, 160, 0, -21},
+        {GameDirection::Right, 200, 0, 23},
+        {GameDirection::Left, 200, 0, -23},
+        {GameDirection::Left, 100, 0, -16},
+        {GameDirection::Right, 320, 0, 24},
+        {GameDirection::Left, 5000, 400, -24},
         {GameDirection::None, 160, 400, 2},  // no direction: sway +2 at 400 ms
     };
     for (const Case& c : cases) {
@@ -376,6 +382,27 @@ TEST(PetSceneMarks, PoseMarksFacesAndSparkles) {
          {{{177, 53, 8, 8}, sleepGrey},
           {{185, 45, 7, 8}, sleepGrey},
           {{177, 61, 15, 8}, sleepGrey}}},
+        {"a pet leaning left while asleep shows the small z",
+         withPet(
+             [](SceneInput& in) {
+                 in.pet.mood = Mood::Sleeping;
+                 in.direction = GameDirection::Left;
+                 in.directionMs = 320;
+             },
+             720),
+         {{{149, 58, 8, 8}, sleepWhite},
+          {{173, 50, 8, 8}, rgb(0xe2e8f0)},
+          {{181, 42, 8, 8}, rgb(0xe2e8f0)},
+          {{173, 58, 16, 8}, rgb(0xe2e8f0)}}},
+        {"no small z before a third of the drift",
+         withPet(
+             [](SceneInput& in) {
+                 in.pet.mood = Mood::Sleeping;
+                 in.direction = GameDirection::Left;
+                 in.directionMs = 320;
+             },
+             540),
+         {{{156, 52, 16, 8}, sleepWhite}, {{172, 52, 8, 8}, kClear}}},
         {"evolution sparkles, first pair",
          withPet([](SceneInput& in) { in.pet.evolutionAnimationStartedAt = 0; }),
          {{{62, 64, 8, 8}, kWhite},

@@ -100,6 +100,19 @@ TEST_F(PetStageTest, NoFramesWhileHiddenAndNoCatchUpAfter) {
     EXPECT_DOUBLE_EQ(stage_.animationClockMs(), 175);
 }
 
+TEST_F(PetStageTest, AFreshOpeningStartsEveryClockAtZero) {
+    stage_.setReaction(Reaction::Meal, 1);
+    stage_.setDirection(GameDirection::Left, 1);
+    frameAfter(100);
+    stage_.resetClocks();
+    EXPECT_EQ(stage_.animationClockMs(), 0);
+    EXPECT_EQ(stage_.reactionMs(), 0);
+    EXPECT_EQ(stage_.directionMs(), 0);
+    frameAfter(90);
+    EXPECT_DOUBLE_EQ(stage_.animationClockMs(), 90);
+    EXPECT_DOUBLE_EQ(stage_.reactionMs(), 90);
+}
+
 TEST_F(PetStageTest, ANewKindOrKeyRestartsTheReactionAndTheSameOneDoesNot) {
     stage_.setReaction(Reaction::Meal, 1);
     frameAfter(100);
