@@ -166,7 +166,7 @@ class DeviceViewTest : public ::testing::Test {
 
 // The buttons' yellow to orange, glossed or not; never a shell colour.
 bool yellowish(const QColor& c) {
-    return c.red() > 180 && c.green() > 100 && c.blue() < c.green() - 40;
+    return c.red() > 180 && c.red() >= c.green() && c.green() > 100 && c.blue() < c.green() - 40;
 }
 bool greenish(const QColor& c) {
     return c.green() > c.red() && c.green() > c.blue() && c.green() > 150;
@@ -410,6 +410,32 @@ TEST_F(DeviceViewTest, DraggingTheBareShellMovesTheDeviceInsideTheWindow) {
     QTest::mouseMove(w, p + QPoint(6, 1));
     QTest::mouseRelease(w, Qt::LeftButton, {}, p + QPoint(6, 1));
     EXPECT_EQ(device->dragOffset(), QPoint(16, 11));
+}
+
+TEST_F(DeviceViewTest, AnOpenAttentionCallHighlightsTheFirstReadout) {
+    const QPoint cell(45 + 9 + 26, 86 + 176 - 7 - 5);  // middle of the attention cell
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    running(pet);
+    EXPECT_FALSE(yellowish(at(picture(), cell.x(), cell.y())));
+    device.reset();
+    pet.og.attentionCall = {sim::AttentionKind::Hunger, kT - 1};
+    running(pet);
+    EXPECT_TRUE(yellowish(at(picture(), cell.x(), cell.y())));
+    EXPECT_TRUE(named("hunger"));
+}
+
+TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    device->navigation().select(0);  // Meal
+    QWidget* c = named("C");
+    ASSERT_TRUE(c);
+    c->setFocus();
+    const int meals = controller.state().pet->og.careHistory.mealsFed;
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
 }
 
 }  // namespace
