@@ -118,7 +118,7 @@ QPixmap renderButtonFace(ButtonLook look, double devicePixelRatio);
 // One line of plain text, cut with an ellipsis to `width`.
 QString elided(const QFont& font, const QString& text, double width);
 
-// Draws plain text (never markup) with an optional 1-pixel-offset shadow.
+// Draws plain text; QPainter::drawText never interprets markup.
 void drawPlainText(QPainter& p, const QRectF& box, int flags, const QString& text,
                    const QColor& color);
 

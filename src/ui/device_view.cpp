@@ -15,7 +15,6 @@
 #include <QPixmapCache>
 
 #include <cmath>
-#include <map>
 
 #include "sim/pet.h"
 #include "ui/action_menu.h"
@@ -913,12 +912,12 @@ QString DeviceView::enteredName() const {
     return nameEntry_->edit()->text();
 }
 
-QImage DeviceView::snapshot(double dpr) const {
+QImage DeviceView::snapshot(double dpr) {
     QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    const_cast<DeviceView*>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
     return image;
 }

@@ -62,7 +62,7 @@ class DeviceView : public QWidget {
     void setViewWidget(ScreenView view, QWidget* widget);
 
     // The whole window drawn at a device-pixel ratio, transparent outside the shell.
-    QImage snapshot(double devicePixelRatio) const;
+    QImage snapshot(double devicePixelRatio);
 
     // Presentation state, for tests and tools.
     ScreenContent screenContent() const { return content_; }
