@@ -932,13 +932,17 @@ bool DeviceView::inputHasFocus() const {
     return focus && (focus == nameEntry_->edit() || focus == menu_->tick());
 }
 
+bool DeviceView::handleKey(int key) {
+    const auto button = buttonForKey(key, inputHasFocus());
+    if (!button) return false;
+    navigation_->press(*button);
+    return true;
+}
+
 bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && belongsHere(watched)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (const auto button = buttonForKey(key->key(), inputHasFocus())) {
-            navigation_->press(*button);
-            return true;
-        }
+        // A handled key has no other effect: Enter never also clicks a focused button.
+        if (handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
     } else if (event->type() == QEvent::MouseButtonPress && isShellMenuOpen() &&
                belongsHere(watched)) {
         auto* mouse = static_cast<QMouseEvent*>(event);

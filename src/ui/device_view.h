@@ -61,6 +61,10 @@ class DeviceView : public QWidget {
     // places it in the screen interior and shows it while its view is current.
     void setViewWidget(ScreenView view, QWidget* widget);
 
+    // A key as if typed in the window (a Qt::Key value): runs its button's
+    // press unless an input control has the focus. True when it was handled.
+    bool handleKey(int key);
+
     // The whole window drawn at a device-pixel ratio, transparent outside the shell.
     QImage snapshot(double devicePixelRatio);
 
