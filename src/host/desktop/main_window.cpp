@@ -40,6 +40,7 @@ void MainWindow::showMainWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!hidesOnClose_) return QWidget::closeEvent(event);
     event->ignore();
     hide();
 }

@@ -24,9 +24,14 @@ class MainWindow final : public QWidget {
     // stays minimised.
     void showMainWindow();
     void centreOnScreen();
+    // The host's window only hides on a close request; without a host, closing ends the program.
+    void setHidesOnClose(bool hides) { hidesOnClose_ = hides; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    bool hidesOnClose_ = true;
 };
 
 // What the interface may ask of this window: a move with the pointer through

@@ -1,0 +1,74 @@
+// pomvee: the desktop host around the companion interface. One window that
+// hides when closed, a tray icon that shows, hides, resets and quits, the
+// save files, and desktop notifications.
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <iostream>
+
+#include "app/identity.h"
+#include "host/command_table.h"
+#include "host/desktop/app_icon.h"
+#include "host/desktop/event_loop_channel.h"
+#include "host/desktop/main_window.h"
+#include "host/desktop/notification_sender.h"
+#include "host/desktop/tray.h"
+#include "persist/pet_storage.h"
+#include "ui/app_controller.h"
+#include "ui/desktop_notifications.h"
+#include "ui/device_view.h"
+#include "ui/notification_delivery.h"
+#include "ui/settings_store.h"
+#include "ui/sound_player.h"
+
+int main(int argc, char** argv) {
+    using namespace pomvee;
+    QApplication app(argc, argv);
+    app::applyIdentity(app);
+    app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
+
+    host::MainWindow window;
+    window.setWindowIcon(host::appIcon());
+    const host::SaveFiles files;
+    host::HostEventBus events;
+
+    std::string trayError;
+    const auto tray = host::Tray::create(
+        host::appIcon(),
+        {.show = [&] { window.showMainWindow(); },
+         .hide = [&] { window.hide(); },
+         .resetPet =
+             [&] {
+                 (void)files.reset();  // a failure neither stops the rest nor reaches the user
+                 events.send(ui::kPetSaveResetEvent);
+                 window.showMainWindow();
+             },
+         .quit = [] { QCoreApplication::exit(0); }},
+        &trayError);
+    if (!tray) {
+        std::cerr << "failed to run pomvee: " << trayError << '\n';
+        return 1;
+    }
+
+    host::DesktopNotificationSender notifications(&tray->icon());
+    host::CommandTable commands(files, notifications);
+    host::EventLoopChannel channel(commands);
+
+    ui::SettingsStore preferences;
+    persist::HostFileStorage storage(channel);
+    host::HostWindowShell shell(window);
+    const auto sounds = ui::createAudioSoundCues();
+    ui::UnansweredPermissionPrompt prompt;
+    const auto service = ui::createSessionNotificationService();
+    ui::LocalDesktopNotifications ownNotifications(preferences, prompt, *service);
+    ui::NotificationDelivery delivery(*sounds, &channel, ownNotifications);
+    ui::QtRepeatingTimer tickTimer;
+    ui::AppController controller({storage, preferences, shell, events, *sounds, delivery, tickTimer,
+                                  [] { return QDateTime::currentMSecsSinceEpoch(); }});
+
+    window.setContent(new ui::DeviceView(controller));
+    window.showMainWindow();
+    controller.start();
+    return app.exec();
+}
