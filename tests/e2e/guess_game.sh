@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Playing: B on Game starts the guessing game, five B guesses each wait out
+# the result shown for 1200 ms, and the finished game is saved.
+source "$(dirname "$0")/lib.sh"
+e2e_take_programs "$@"
+e2e_start_desktop
+
+start_pomvee
+wait_for_window
+wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+name_pet_with_start Dot
+wait_for_field clockState running
+played_before=$(field lastPlayedAt)
+
+# C selects Meal, A A moves to Game, B starts it.
+press c a a b
+for round in 1 2 3 4 5; do
+    press b
+    # A guess is taken only while the game waits for one: wait out the result.
+    sleep 1.3
+done
+wait_for_field gamesPlayed 1 10
+[[ "$(field lastPlayedAt)" -gt "$played_before" ]] || fail "lastPlayedAt did not move"
+[[ "$(field weightLb)" == 4 ]] || fail "a game should cost a pound: $(save_text)"
+check_reads_back
+pass "a game of five guesses is played and saved"
