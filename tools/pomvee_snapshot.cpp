@@ -1,10 +1,16 @@
 // pomvee-snapshot: pictures of the pet screen and of the device without a
 // display, from a save document on standard input.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QMetaEnum>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -14,9 +20,14 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
+#include "ui/app_controller.h"
+#include "ui/device_view.h"
 #include "ui/pet_scene.h"
+#include "ui/pet_stage.h"
 
 namespace {
 
@@ -115,6 +126,152 @@ int runScene(const Options& options) {
     return writePng(ui::renderScene(input), options.at("--out")) ? kExitOk : kExitFailure;
 }
 
+// ---- The device ----
+
+// Remembers the last save the in-memory storage received.
+class RecordingStore final : public persist::KeyValueStore {
+  public:
+    persist::MemoryStore inner;
+    std::optional<std::string> lastSave;
+
+    bool available() const override { return true; }
+    std::optional<std::string> get(const std::string& key) const override { return inner.get(key); }
+    bool set(const std::string& key, const std::string& value) override {
+        if (key == persist::kCurrentSaveKey) lastSave = value;
+        return inner.set(key, value);
+    }
+    void remove(const std::string& key) override { inner.remove(key); }
+};
+
+// The picture needs no sound, notifications or ticks.
+struct Still final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
+    void playActionCue(sim::CareAction, bool) override {}
+    void playGameJingle(ui::GameOutcome, bool) override {}
+    void playAttentionBeep() override {}
+    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+int keyFor(char letter) {
+    switch (letter) {
+        case 'a':
+            return Qt::Key_A;
+        case 'b':
+            return Qt::Key_B;
+        case 'c':
+            return Qt::Key_C;
+        case 'l':
+            return Qt::Key_Left;
+        case 'e':
+            return Qt::Key_Return;
+        case 'x':
+            return Qt::Key_Escape;
+    }
+    throw UsageError{std::string("--keys takes a, b, c, l, e and x, not ") + letter};
+}
+
+double scaleOption(const Options& options) {
+    const auto it = options.find("--scale");
+    if (it == options.end()) return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(it->second.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(scale) || scale <= 0 || scale > 8) {
+        throw UsageError{"--scale takes a ratio above 0 and up to 8: " + it->second};
+    }
+    return scale;
+}
+
+// Runs the pet screen's frames until its animation clock stands at `clockMs`
+// (a paused pet's clock stands still, so the frames are bounded).
+void advanceStage(ui::PetStage& stage, double& stageMs, double clockMs) {
+    constexpr double kFrameMs = 100;
+    for (int frame = 0; frame < 100000 && stage.animationClockMs() < clockMs; ++frame) {
+        stageMs += std::min(kFrameMs, clockMs - stage.animationClockMs());
+        stage.tick();
+    }
+}
+
+nlohmann::ordered_json accessibleTree(QAccessibleInterface* node, QPoint origin) {
+    nlohmann::ordered_json out;
+    const QRect rect = node->rect().translated(-origin);
+    const char* role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role());
+    out["role"] = role ? role : "";
+    out["name"] = node->text(QAccessible::Name).toStdString();
+    out["text"] = node->text(QAccessible::Value).toStdString();
+    out["x"] = rect.x();
+    out["y"] = rect.y();
+    out["w"] = rect.width();
+    out["h"] = rect.height();
+    out["children"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* child = node->child(i)) {
+            out["children"].push_back(accessibleTree(child, origin));
+        }
+    }
+    return out;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (out.good()) return true;
+    std::cerr << "pomvee-snapshot: could not write " << path << '\n';
+    return false;
+}
+
+int runDevice(const Options& options) {
+    const sim::Timestamp now = wholeNumber(options, "--now", 0);
+    const double scale = scaleOption(options);
+    const std::string keys = options.count("--keys") ? options.at("--keys") : "";
+    for (char letter : keys) keyFor(letter);  // a bad sequence fails before anything runs
+
+    RecordingStore saves;
+    saves.inner.values[std::string(persist::kCurrentSaveKey)] =
+        std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    persist::MemoryStore preferences;
+    if (options.count("--shell")) {
+        const std::string& shell = options.at("--shell");
+        preferences.values[std::string(ui::kShellColorKey)] = shell;
+        // Anything but the five keys would silently read as pink.
+        if (ui::readShellColor(preferences) != shell) {
+            throw UsageError{"--shell takes pink, blue, green, purple or yellow: " + shell};
+        }
+    }
+    persist::LocalStoreStorage storage(saves, [](std::string_view) {});
+    ui::LocalWindowShell window;
+    ui::NoHostEvents events;
+    Still still;
+    ui::AppController controller(
+        {storage, preferences, window, events, still, still, still, [now] { return now; }});
+    controller.start();  // the in-memory load completes at once
+
+    double stageMs = 0;
+    ui::DeviceView device(controller, nullptr, {.stageClock = [&stageMs] { return stageMs; }});
+    device.show();
+    QCoreApplication::processEvents();
+    for (char letter : keys) {
+        device.handleKey(keyFor(letter));
+        QCoreApplication::processEvents();
+    }
+    if (ui::PetStage* stage = device.petStage()) {
+        advanceStage(*stage, stageMs, static_cast<double>(wholeNumber(options, "--clock", 0)));
+    }
+    QCoreApplication::processEvents();
+
+    bool ok = writePng(device.snapshot(scale), options.at("--out"));
+    if (options.count("--save") && saves.lastSave) {
+        ok = writeText(options.at("--save"), *saves.lastSave) && ok;
+    }
+    if (options.count("--a11y")) {
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&device);
+        const QPoint origin = device.mapToGlobal(QPoint(0, 0));
+        ok = root && writeText(options.at("--a11y"), accessibleTree(root, origin).dump(2) + "\n") &&
+             ok;
+    }
+    return ok ? kExitOk : kExitFailure;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) throw UsageError{"no command"};
     const std::string command = argv[1];
@@ -123,6 +280,10 @@ int run(int argc, char** argv) {
         return runScene(
             parseOptions(rest, {"--now", "--clock", "--mode", "--reaction", "--reaction-ms",
                                 "--direction", "--direction-ms", "--out"}));
+    }
+    if (command == "device") {
+        return runDevice(parseOptions(rest, {"--now", "--shell", "--scale", "--keys", "--clock",
+                                             "--save", "--a11y", "--out"}));
     }
     throw UsageError{"unknown command: " + command};
 }
