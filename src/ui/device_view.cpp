@@ -848,6 +848,8 @@ void DeviceView::refreshScreen() {
 
     const ScreenView view = navigation_->view();
     const bool petView = normal && view == ScreenView::Pet;
+    // The pet view opens afresh each time it comes back: its clocks start at 0.
+    if (petView && stage_->isHidden()) stage_->resetClocks();
     stage_->setVisible(petView);
     if (petView) {
         const StageReaction reaction = navigation_->stageReaction();

@@ -19,6 +19,7 @@
 #include "persist/memory_store.h"
 #include "qt_app_environment.h"
 #include "sim/care_actions.h"
+#include "ui/action_menu.h"
 #include "ui/app_controller.h"
 #include "ui/device_painter.h"
 #include "ui/device_view.h"
@@ -436,6 +437,22 @@ TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
     QTest::keyClick(c, Qt::Key_Return);
     EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
+    running();
+    PetStage* stage = device->petStage();
+    ASSERT_NE(stage, nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        stageTime += 100;
+        stage->tick();
+    }
+    ASSERT_GT(stage->animationClockMs(), 0);
+    device->navigation().select(kStatusIndex);  // the status view takes the screen
+    EXPECT_TRUE(stage->isHidden());
+    device->navigation().select(kMealIndex);  // and gives it back
+    EXPECT_FALSE(stage->isHidden());
+    EXPECT_EQ(stage->animationClockMs(), 0);
 }
 
 }  // namespace
