@@ -1,0 +1,70 @@
+// One animation frame of the device as the window shows it: the pet screen's
+// scene drawn and the screen's rectangle repainted (offscreen platform; the
+// static layers come from their cache).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "persist/memory_store.h"
+#include "persist/pet_storage.h"
+#include "persist/save_document.h"
+#include "sim/care_actions.h"
+#include "ui/app_controller.h"
+#include "ui/device_view.h"
+#include "ui/pet_stage.h"
+
+namespace {
+
+using namespace pomvee;
+
+struct Still final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
+    void playActionCue(sim::CareAction, bool) override {}
+    void playGameJingle(ui::GameOutcome, bool) override {}
+    void playAttentionBeep() override {}
+    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
+    void start(int, std::function<void()>) override {}
+    void stop() override {}
+};
+
+void BM_DeviceFrame(benchmark::State& state) {
+    constexpr sim::Timestamp kStart = 1'700'000'000'000;
+    persist::MemoryStore saves;
+    persist::MemoryStore preferences;
+    sim::Pet pet = sim::startPetWithName(sim::createPet(kStart), "Pip", kStart);
+    pet.og.unpausedAgeMs = 30LL * 3600 * 1000;  // a child, with a sprite of its own
+    saves.values[std::string(persist::kCurrentSaveKey)] =
+        persist::saveDocumentText(persist::createSaveDocument(pet, kStart));
+    persist::LocalStoreStorage storage(saves);
+    ui::LocalWindowShell window;
+    ui::NoHostEvents events;
+    Still still;
+    ui::AppController controller(
+        {storage, preferences, window, events, still, still, still, [] { return kStart + 1; }});
+    controller.start();
+    double stageMs = 0;
+    ui::DeviceView device(controller, nullptr, {.stageClock = [&stageMs] { return stageMs; }});
+    device.show();
+    QCoreApplication::processEvents();
+    ui::PetStage* stage = device.petStage();
+    if (stage == nullptr || !stage->isFrameLoopRunning()) {
+        state.SkipWithError("the pet screen is not running");
+        return;
+    }
+    for (auto _ : state) {
+        stageMs += 84;
+        stage->tick();
+        stage->repaint();
+    }
+}
+BENCHMARK(BM_DeviceFrame)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
