@@ -40,7 +40,7 @@ e2e_cleanup() {
 
 e2e_require_tools() {
     local tool missing=()
-    for tool in Xvfb xdotool trayer xcompmgr import dbus-daemon "$@"; do
+    for tool in Xvfb xdotool trayer xcompmgr import xprop xwininfo dbus-daemon "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if ((${#missing[@]})); then
@@ -152,7 +152,7 @@ pomvee_running() { kill -0 "$POMVEE_PID" 2>/dev/null; }
 # menu are windows of the same name, but small.
 main_window() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" --name '^Pomvee$' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$POMVEE_PID" --name '^Pomvee$' 2>/dev/null); do
         window_geometry "$w"
         ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
     done
@@ -271,7 +271,7 @@ screenshot() { import -window root "$1"; }
 # The program's icon is docked and mapped in the tray host's strip.
 tray_icon_docked() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" --name '^Pomvee$' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
         window_geometry "$w"
         ((WIDTH >= 8 && WIDTH <= 64 && HEIGHT >= 8 && HEIGHT <= 64 && Y < 32)) && return 0
     done

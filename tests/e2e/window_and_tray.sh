@@ -17,6 +17,15 @@ window_geometry "$MAIN_WINDOW"
 ((Y >= (E2E_SCREEN_H - 450) / 2 - 1 && Y <= (E2E_SCREEN_H - 450) / 2 + 1)) || fail "y is $Y"
 pass "the window is mapped at 340 x 450, centred ($X, $Y)"
 win_x=$X win_y=$Y
+hints=$(xprop -id "$MAIN_WINDOW" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
+grep -q "minimum size: 340 by 450" <<<"$hints" && grep -q "maximum size: 340 by 450" <<<"$hints" ||
+    fail "the window can be resized: $hints"
+# Motif hints: flags with the decorations bit, then decorations none.
+grep -Eq "_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0," <<<"$hints" ||
+    fail "the window asks for decorations: $hints"
+icons=$(xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr "\n" " ")
+[[ "$icons" == *"(16 x 16)"*"(32 x 32)"*"(48 x 48)"* ]] || fail "the window's icons: $icons"
+pass "fixed size, no decorations, the application icon"
 
 # The first load of a first run writes a fresh egg under the default name.
 wait_until 10 test -s "$SAVE" || fail "no save was written after start"
@@ -59,6 +68,17 @@ tray_menu >/dev/null && fail "a left click opened the tray menu"
 wait_until 10 eval '[[ "$(field savedAt)" != "$saved_before" ]]' ||
     fail "showing the window again did not bring the pet up to date"
 pass "a left click on the tray icon shows the window where it was, and the pet is refreshed"
+wait_until 5 eval '[[ "$(xdotool getwindowfocus)" == "$MAIN_WINDOW" ]]' || fail "the window shown again has no focus"
+pass "and it has the keyboard focus"
+
+choose_tray_item 1
+wait_until 5 main_window_hidden || fail "the tray's Hide did not hide the window"
+pomvee_running || fail "Hide ended the program"
+choose_tray_item 0
+wait_until 5 main_window_shown || fail "the tray's Show did not show the window"
+window_geometry "$MAIN_WINDOW"
+[[ "$X $Y" == "$win_x $win_y" ]] || fail "Show brought the window back at $X, $Y"
+pass "the tray menu's Hide and Show"
 
 # Reset Pet while hidden: the save goes, the window comes back with a new
 # egg's name entry, and the first action saves that egg.
