@@ -21,7 +21,9 @@
 #include "ui/app_controller.h"
 #include "ui/device_painter.h"
 #include "ui/line_icons.h"
+#include "ui/memorial_pages.h"
 #include "ui/pet_stage.h"
+#include "ui/status_pages.h"
 
 namespace pomvee::ui {
 
@@ -685,6 +687,14 @@ void DeviceView::build() {
     stage_->move(g::kPetView.topLeft());
     stage_->hide();
 
+    // The pages are created before the icon rows so that they lie under them.
+    auto* statusPages = new StatusPages(screen_);
+    statusPages->hide();
+    views_[static_cast<std::size_t>(ScreenView::Status)] = statusPages;
+    auto* memorialPages = new MemorialPages(screen_, options_.stageClock);
+    memorialPages->hide();
+    views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
+
     auto select = [this](int index) { navigation_->select(index); };
     topRow_ = new IconRow(screen_, g::kTopRow, 0, static_cast<int>(kActionMenuSplit),
                           QStringLiteral("top LCD menu icons"), select);
@@ -855,6 +865,16 @@ void DeviceView::refreshScreen() {
         const StageReaction reaction = navigation_->stageReaction();
         stage_->setPet(pet);
         stage_->setReaction(reaction.reaction, reaction.reactionKey);
+    }
+    // The pages read the pet each time, so an open page follows it.
+    if (auto* pages = qobject_cast<StatusPages*>(views_[std::size_t(ScreenView::Status)].data());
+        pages && normal && view == ScreenView::Status) {
+        pages->setContent(pet, navigation_->statusPage());
+    }
+    if (auto* pages =
+            qobject_cast<MemorialPages*>(views_[std::size_t(ScreenView::Memorial)].data());
+        pages && normal && view == ScreenView::Memorial) {
+        pages->setContent(pet, navigation_->memorialPage());
     }
     for (std::size_t i = 0; i < views_.size(); ++i) {
         if (views_[i])
