@@ -182,7 +182,7 @@ save_text() { cat "$SAVE" 2>/dev/null; }
 # The first value of a key in a JSON text: field KEY [TEXT]
 field() {
     local text=${2-$(save_text)}
-    grep -o "\"$1\":\(\"[^\"]*\"\|[^,}]*\)" <<<"$text" | head -n 1 | cut -d: -f2- | tr -d '"'
+    grep -o "\"$1\":\(\"[^\"]*\"\|[^,}]*\)" <<<"$text" | head -n 1 | cut -d: -f2- | tr -d '"' || true
 }
 
 # Waits until the save's KEY holds VALUE.
