@@ -26,6 +26,7 @@
 #include "persist/pet_storage.h"
 #include "ui/app_controller.h"
 #include "ui/device_view.h"
+#include "ui/guess_game.h"
 #include "ui/pet_scene.h"
 #include "ui/pet_stage.h"
 
@@ -39,11 +40,13 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage = R"(usage:
   pomvee-snapshot device --now MS [--shell KEY] [--scale R] [--keys SEQ] [--clock MS]
-                         [--save FILE] [--a11y FILE] --out FILE.png
+                         [--seed N] [--save FILE] [--a11y FILE] --out FILE.png
       shows the save document on standard input on the device as the program
       would at --now (in-memory storage), presses the keys of SEQ one by one
-      (a, b, c; l = left arrow, e = Enter, x = Escape), lets the pet screen's
-      animation clock stand at --clock ms, and writes the window as PNG
+      (a, b, c; l = left arrow, e = Enter, x = Escape; w lets the guessing
+      game's pending pause run out), lets the pet screen's animation clock
+      stand at --clock ms, and writes the window as PNG; --seed fixes the
+      guessing game's targets
   pomvee-snapshot scene --now MS [--clock MS] [--mode pet|game]
                         [--reaction NAME --reaction-ms MS]
                         [--direction left|right --direction-ms MS] --out FILE.png
@@ -153,6 +156,23 @@ struct Still final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
     void stop() override {}
 };
 
+// The guessing game's pauses run out only when the key sequence says so (w).
+class HeldPause final : public ui::RestartableTimer {
+  public:
+    void start(int, std::function<void()> fire) override { fire_ = std::move(fire); }
+    void stop() override { fire_ = nullptr; }
+    void runOut() {
+        auto fire = std::move(fire_);
+        fire_ = nullptr;
+        if (fire) fire();
+    }
+
+  private:
+    std::function<void()> fire_;
+};
+
+constexpr char kWaitLetter = 'w';
+
 int keyFor(char letter) {
     switch (letter) {
         case 'a':
@@ -168,7 +188,7 @@ int keyFor(char letter) {
         case 'x':
             return Qt::Key_Escape;
     }
-    throw UsageError{std::string("--keys takes a, b, c, l, e and x, not ") + letter};
+    throw UsageError{std::string("--keys takes a, b, c, l, e, x and w, not ") + letter};
 }
 
 double scaleOption(const Options& options) {
@@ -224,7 +244,9 @@ int runDevice(const Options& options) {
     const sim::Timestamp now = wholeNumber(options, "--now", 0);
     const double scale = scaleOption(options);
     const std::string keys = options.count("--keys") ? options.at("--keys") : "";
-    for (char letter : keys) keyFor(letter);  // a bad sequence fails before anything runs
+    for (char letter : keys) {
+        if (letter != kWaitLetter) keyFor(letter);  // a bad sequence fails before anything runs
+    }
 
     RecordingStore saves;
     saves.inner.values[std::string(persist::kCurrentSaveKey)] =
@@ -247,14 +269,29 @@ int runDevice(const Options& options) {
     controller.start();  // the in-memory load completes at once
 
     double stageMs = 0;
-    ui::DeviceView device(controller, nullptr, {.stageClock = [&stageMs] { return stageMs; }});
+    HeldPause pauses;
+    ui::UniformSource targets;  // unseeded: the device's own
+    if (options.count("--seed")) {
+        targets =
+            ui::seededUniformSource(static_cast<std::uint64_t>(wholeNumber(options, "--seed", 0)));
+    }
+    ui::DeviceView device(controller, nullptr,
+                          {.stageClock = [&stageMs] { return stageMs; },
+                           .gamePauseTimer = &pauses,
+                           .gameRandom = targets});
     device.show();
     QCoreApplication::processEvents();
     for (char letter : keys) {
-        device.handleKey(keyFor(letter));
+        if (letter == kWaitLetter) {
+            pauses.runOut();
+        } else {
+            device.handleKey(keyFor(letter));
+        }
         QCoreApplication::processEvents();
     }
-    if (ui::PetStage* stage = device.petStage()) {
+    // The pet view's stage, or the guessing game's while a round shows.
+    for (ui::PetStage* stage : device.findChildren<ui::PetStage*>()) {
+        if (!stage->isVisible()) continue;
         advanceStage(*stage, stageMs, static_cast<double>(wholeNumber(options, "--clock", 0)));
     }
     QCoreApplication::processEvents();
@@ -283,7 +320,7 @@ int run(int argc, char** argv) {
     }
     if (command == "device") {
         return runDevice(parseOptions(rest, {"--now", "--shell", "--scale", "--keys", "--clock",
-                                             "--save", "--a11y", "--out"}));
+                                             "--seed", "--save", "--a11y", "--out"}));
     }
     throw UsageError{"unknown command: " + command};
 }

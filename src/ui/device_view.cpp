@@ -20,6 +20,8 @@
 #include "ui/action_menu.h"
 #include "ui/app_controller.h"
 #include "ui/device_painter.h"
+#include "ui/game_view.h"
+#include "ui/guess_game.h"
 #include "ui/line_icons.h"
 #include "ui/memorial_pages.h"
 #include "ui/pet_stage.h"
@@ -633,7 +635,15 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
         options_.gameReactionTimer = ownGameTimer_.get();
     }
     if (!options_.game) {
-        ownGame_ = std::make_unique<NoGameControl>();
+        if (!options_.gamePauseTimer) {
+            ownPauseTimer_ = std::make_unique<QtRestartableTimer>();
+            options_.gamePauseTimer = ownPauseTimer_.get();
+        }
+        auto game = std::make_unique<GuessGame>(
+            *options_.gamePauseTimer,
+            options_.gameRandom ? options_.gameRandom : systemUniformSource());
+        guessGame_ = game.get();
+        ownGame_ = std::move(game);
         options_.game = ownGame_.get();
     }
     navigation_ = std::make_unique<Navigation>(NavigationServices{
@@ -650,6 +660,7 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
     }();
     Q_UNUSED(statusRolesInstalled);
     build();
+    if (guessGame_) wireGuessGame();
 
     connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
     connect(&controller_, &AppController::shellColorChanged, this, &DeviceView::refresh);
@@ -662,6 +673,28 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
 DeviceView::~DeviceView() {
     qApp->removeEventFilter(this);
     navigation_->setChangeListener({});
+    if (guessGame_) guessGame_->setHooks({});
+}
+
+void DeviceView::wireGuessGame() {
+    gameView_ = new GameView(*guessGame_, nullptr, options_.stageClock);
+    setViewWidget(ScreenView::Game, gameView_);
+    gameView_->setPet(controller_.state().pet);
+    connect(&controller_, &AppController::stateChanged, gameView_,
+            [this] { gameView_->setPet(controller_.state().pet); });
+    guessGame_->setHooks({
+        .completed = [this](int correct) { controller_.onGameComplete(correct); },
+        .finished =
+            [this](GameOutcome outcome) {
+                navigation_->setGameReaction(outcome == GameOutcome::Win ? Reaction::GameWin
+                                                                         : Reaction::GameLoss);
+            },
+        .changed =
+            [this] {
+                gameView_->refresh();
+                navigation_->onGameChanged();
+            },
+    });
 }
 
 void DeviceView::build() {

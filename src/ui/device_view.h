@@ -23,6 +23,8 @@ class QLineEdit;
 namespace pomvee::ui {
 
 class AppController;
+class GameView;
+class GuessGame;
 class PetStage;
 
 namespace device_parts {
@@ -40,8 +42,11 @@ class LightsOverlay;
 struct DeviceViewOptions {
     RestartableTimer* careReactionTimer = nullptr;  // default: a QTimer
     RestartableTimer* gameReactionTimer = nullptr;  // default: a QTimer
-    GameControl* game = nullptr;                    // default: no game
+    GameControl* game = nullptr;                    // default: the guessing game below
     std::function<double()> stageClock;             // default: real time
+    // The default game's pauses and its source of uniform numbers in [0, 1).
+    RestartableTimer* gamePauseTimer = nullptr;  // default: a QTimer
+    std::function<double()> gameRandom = {};     // default: seeded from the system
 };
 
 // What the screen shows as a whole.
@@ -86,6 +91,7 @@ class DeviceView : public QWidget {
     friend class device_parts::ShellBody;
 
     void build();
+    void wireGuessGame();
     void onStateChanged();
     void refresh();
     void refreshHeader();
@@ -106,7 +112,10 @@ class DeviceView : public QWidget {
     std::unique_ptr<NavigationActions> actions_;
     std::unique_ptr<RestartableTimer> ownCareTimer_;
     std::unique_ptr<RestartableTimer> ownGameTimer_;
+    std::unique_ptr<RestartableTimer> ownPauseTimer_;
     std::unique_ptr<GameControl> ownGame_;
+    GuessGame* guessGame_ = nullptr;  // ownGame_, when the device made its own game
+    GameView* gameView_ = nullptr;
     std::unique_ptr<Navigation> navigation_;
 
     device_parts::ShellBody* body_ = nullptr;
