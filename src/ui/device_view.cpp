@@ -663,6 +663,9 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
     if (guessGame_) wireGuessGame();
 
     connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
+    // The device itself holds the focus at first, so no icon or button wears a
+    // focus ring until the user tabs to it; the keys work either way.
+    setFocus(Qt::OtherFocusReason);
     connect(&controller_, &AppController::shellColorChanged, this, &DeviceView::refresh);
     connect(&controller_, &AppController::alwaysOnTopChanged, this, &DeviceView::refresh);
     navigation_->setChangeListener([this] { refresh(); });
