@@ -19,6 +19,7 @@
 #include "ui/desktop_notifications.h"
 #include "ui/device_view.h"
 #include "ui/notification_delivery.h"
+#include "ui/permission_prompt.h"
 #include "ui/settings_store.h"
 #include "ui/sound_player.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     persist::HostFileStorage storage(channel);
     host::HostWindowShell shell(window);
     const auto sounds = ui::createAudioSoundCues();
-    ui::UnansweredPermissionPrompt prompt;
+    ui::LatePermissionPrompt prompt;  // the device that asks is made below
     const auto service = ui::createSessionNotificationService();
     ui::LocalDesktopNotifications ownNotifications(preferences, prompt, *service);
     ui::NotificationDelivery delivery(*sounds, &channel, ownNotifications);
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
     ui::AppController controller({storage, preferences, shell, events, *sounds, delivery, tickTimer,
                                   [] { return QDateTime::currentMSecsSinceEpoch(); }});
 
-    window.setContent(new ui::DeviceView(controller));
+    auto* device = new ui::DeviceView(controller);
+    prompt.setTarget(new ui::DevicePermissionPrompt(*device));
+    window.setContent(device);
     window.showMainWindow();
     controller.start();
     return app.exec();

@@ -13,6 +13,7 @@
 #include "ui/desktop_notifications.h"
 #include "ui/device_view.h"
 #include "ui/notification_delivery.h"
+#include "ui/permission_prompt.h"
 #include "ui/settings_store.h"
 #include "ui/sound_player.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     ui::LocalWindowShell shell;
     ui::NoHostEvents events;
     const auto sounds = ui::createAudioSoundCues();
-    ui::UnansweredPermissionPrompt prompt;
+    ui::LatePermissionPrompt prompt;  // the device that asks is made below
     const auto service = ui::createSessionNotificationService();
     ui::LocalDesktopNotifications notifications(store, prompt, *service);
     ui::NotificationDelivery delivery(*sounds, nullptr, notifications);
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     host::MainWindow window;
     window.setHidesOnClose(false);
     window.setWindowIcon(host::appIcon());
-    window.setContent(new ui::DeviceView(controller));
+    auto* device = new ui::DeviceView(controller);
+    prompt.setTarget(new ui::DevicePermissionPrompt(*device));
+    window.setContent(device);
     window.showMainWindow();
     controller.start();
     return app.exec();
