@@ -998,7 +998,18 @@ bool DeviceView::handleKey(int key) {
 }
 
 bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && belongsHere(watched)) {
+    if (event->type() == QEvent::KeyRelease) {
+        keyInFlight_ = nullptr;
+    } else if (event->type() == QEvent::KeyPress && belongsHere(watched)) {
+        // The filter sees a key again for every parent it travels up to. It is
+        // judged once, where it was first delivered: Enter in the name box
+        // starts the pet there, and the box then hides, so judged again at the
+        // parent it would also count as button B.
+        if (event != keyInFlight_) {
+            keyInFlight_ = event;
+            keyInFlightForInput_ = inputHasFocus();
+        }
+        if (keyInFlightForInput_) return QWidget::eventFilter(watched, event);
         // A handled key has no other effect: Enter never also clicks a focused button.
         if (handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
     } else if (event->type() == QEvent::MouseButtonPress && isShellMenuOpen() &&

@@ -150,6 +150,10 @@ class DeviceView : public QWidget {
     };
     std::optional<Drag> drag_;
     int pressCount_ = 0;
+    // The key press on its way up through the widgets, and whether it started
+    // in an input control (compared by address only while it travels).
+    const QEvent* keyInFlight_ = nullptr;
+    bool keyInFlightForInput_ = false;
 };
 
 }  // namespace pomvee::ui

@@ -332,6 +332,8 @@ TEST_F(DeviceViewTest, TheNameEntryTakesTheFocusAndStartsOnEnter) {
     ASSERT_TRUE(controller.state().pet);
     EXPECT_EQ(controller.state().pet->name, "Abcdefghijklmnop");
     EXPECT_EQ(device->screenContent(), ScreenContent::Normal);
+    // The Enter that started the pet is not also button B on the Clock item.
+    EXPECT_EQ(controller.state().pet->og.clockState, sim::ClockState::Running);
 }
 
 TEST_F(DeviceViewTest, KeysDriveTheNavigationUnlessAnInputHasTheFocus) {
