@@ -11,19 +11,11 @@
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
 #include "ui/app_controller.h"
+#include "ui/quiet_services.h"
 
 namespace {
 
 using namespace pomvee;
-
-struct Quiet final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
-    void playActionCue(sim::CareAction, bool) override {}
-    void playGameJingle(ui::GameOutcome, bool) override {}
-    void playAttentionBeep() override {}
-    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
-    void start(int, std::function<void()>) override {}
-    void stop() override {}
-};
 
 void BM_ControllerTick(benchmark::State& state) {
     constexpr sim::Timestamp kStart = 1'700'000'000'000;
@@ -35,7 +27,7 @@ void BM_ControllerTick(benchmark::State& state) {
     persist::LocalStoreStorage storage(saves);
     ui::LocalWindowShell window;
     ui::NoHostEvents events;
-    Quiet quiet;
+    ui::QuietServices quiet;
     sim::Timestamp now = kStart + 10 * 60 * 1000;
     ui::AppController controller(
         {storage, preferences, window, events, quiet, quiet, quiet, [&] { return now; }});

@@ -13,19 +13,11 @@
 #include "ui/app_controller.h"
 #include "ui/device_view.h"
 #include "ui/pet_stage.h"
+#include "ui/quiet_services.h"
 
 namespace {
 
 using namespace pomvee;
-
-struct Still final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
-    void playActionCue(sim::CareAction, bool) override {}
-    void playGameJingle(ui::GameOutcome, bool) override {}
-    void playAttentionBeep() override {}
-    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
-    void start(int, std::function<void()>) override {}
-    void stop() override {}
-};
 
 void BM_DeviceFrame(benchmark::State& state) {
     constexpr sim::Timestamp kStart = 1'700'000'000'000;
@@ -38,7 +30,7 @@ void BM_DeviceFrame(benchmark::State& state) {
     persist::LocalStoreStorage storage(saves);
     ui::LocalWindowShell window;
     ui::NoHostEvents events;
-    Still still;
+    ui::QuietServices still;
     ui::AppController controller(
         {storage, preferences, window, events, still, still, still, [] { return kStart + 1; }});
     controller.start();

@@ -29,6 +29,7 @@
 #include "ui/guess_game.h"
 #include "ui/pet_scene.h"
 #include "ui/pet_stage.h"
+#include "ui/quiet_services.h"
 
 namespace {
 
@@ -146,16 +147,6 @@ class RecordingStore final : public persist::KeyValueStore {
     void remove(const std::string& key) override { inner.remove(key); }
 };
 
-// The picture needs no sound, notifications or ticks.
-struct Still final : ui::SoundCues, ui::AttentionDelivery, ui::RepeatingTimer {
-    void playActionCue(sim::CareAction, bool) override {}
-    void playGameJingle(ui::GameOutcome, bool) override {}
-    void playAttentionBeep() override {}
-    void deliverAttentionNotification(const ui::AttentionDecision&) override {}
-    void start(int, std::function<void()>) override {}
-    void stop() override {}
-};
-
 // The guessing game's pauses run out only when the key sequence says so (w).
 class HeldPause final : public ui::RestartableTimer {
   public:
@@ -263,7 +254,7 @@ int runDevice(const Options& options) {
     persist::LocalStoreStorage storage(saves, [](std::string_view) {});
     ui::LocalWindowShell window;
     ui::NoHostEvents events;
-    Still still;
+    ui::QuietServices still;  // the picture needs no sound, notifications or ticks
     ui::AppController controller(
         {storage, preferences, window, events, still, still, still, [now] { return now; }});
     controller.start();  // the in-memory load completes at once

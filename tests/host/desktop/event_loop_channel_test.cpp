@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/desktop/event_loop_channel.h"
+#include "qt_app_test.h"
 
 namespace pomvee::host {
 namespace {
@@ -21,16 +22,7 @@ class EchoTable final : public persist::CommandChannel {
     }
 };
 
-class EventLoopTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc_, argv_);
-    }
-    static inline int argc_ = 1;
-    static inline char name_[] = "pomvee_host_desktop_tests";
-    static inline char* argv_[] = {name_, nullptr};
-    static inline QApplication* app_ = nullptr;
-};
+using EventLoopTest = QtAppTest;
 
 TEST_F(EventLoopTest, CallsRunLaterOneAtATimeInArrivalOrder) {
     EchoTable table;

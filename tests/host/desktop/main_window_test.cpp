@@ -7,20 +7,12 @@
 #include "host/desktop/app_icon.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/tray.h"
+#include "qt_app_test.h"
 
 namespace pomvee::host {
 namespace {
 
-class DesktopTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc_, argv_);
-    }
-    static inline int argc_ = 1;
-    static inline char name_[] = "pomvee_host_desktop_tests";
-    static inline char* argv_[] = {name_, nullptr};
-    static inline QApplication* app_ = nullptr;
-};
+using DesktopTest = QtAppTest;
 
 TEST_F(DesktopTest, TheWindowIsAFixedFramelessTransparentCompanion) {
     MainWindow window;
