@@ -1,4 +1,5 @@
 #include "ui/device_view.h"
+#include "ui/text_box.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -94,90 +95,6 @@ void paintFocusOutline(QPainter& p, const RoundBox& box, double gap, double widt
 }  // namespace
 
 namespace device_parts {
-
-// A box with one line (or a wrapped block) of plain text; never interprets
-// markup. Its accessible name is its text.
-class TextItem : public QWidget {
-  public:
-    struct Look {
-        QFont font;
-        QColor color;
-        int align = Qt::AlignCenter;
-        bool wrap = false;
-        std::optional<QColor> shadow;  // 1 px below the text
-        QColor background = Qt::transparent;
-        QColor border = Qt::transparent;
-        double borderWidth = 0;
-        double radius = 0;
-        QMarginsF padding;
-    };
-
-    static Look text(QFont font, QColor color, int align = Qt::AlignCenter,
-                     std::optional<QColor> shadow = std::nullopt) {
-        Look look;
-        look.font = std::move(font);
-        look.color = color;
-        look.align = align;
-        look.shadow = shadow;
-        return look;
-    }
-    static Look boxed(QFont font, QColor color, QColor background, QColor border,
-                      QMarginsF padding) {
-        Look look = text(std::move(font), color);
-        look.background = background;
-        look.border = border;
-        look.borderWidth = 2;
-        look.radius = 6;
-        look.padding = padding;
-        return look;
-    }
-
-    TextItem(QWidget* parent, Look look) : QWidget(parent), look_(std::move(look)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setText(const QString& text) {
-        if (text == text_) return;
-        text_ = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void setLook(const Look& look) {
-        look_ = look;
-        update();
-    }
-    const Look& look() const { return look_; }
-    // One line of text plus spacing and border.
-    int lineBoxHeight() const {
-        return static_cast<int>(std::ceil(QFontMetricsF(look_.font).height() + look_.padding.top() +
-                                          look_.padding.bottom() + 2 * look_.borderWidth));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const RoundBox box{QRectF(rect()), look_.radius, look_.radius};
-        if (look_.background.alpha() > 0) p.fillPath(box.path(), look_.background);
-        if (look_.borderWidth > 0) {
-            p.fillPath(box.path().subtracted(box.grown(-look_.borderWidth).path()), look_.border);
-        }
-        const QRectF inner = QRectF(rect())
-                                 .adjusted(look_.borderWidth, look_.borderWidth, -look_.borderWidth,
-                                           -look_.borderWidth)
-                                 .marginsRemoved(look_.padding);
-        p.setFont(look_.font);
-        p.setClipRect(inner.adjusted(0, -2, 0, 2));
-        const int flags = look_.align | (look_.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        const QString shown = look_.wrap ? text_ : elided(look_.font, text_, inner.width());
-        if (look_.shadow) drawPlainText(p, inner.translated(0, 1), flags, shown, *look_.shadow);
-        drawPlainText(p, inner, flags, shown, look_.color);
-    }
-
-  private:
-    Look look_;
-    QString text_;
-};
 
 // The name plate's contents: two text columns and the divider between them.
 // It lets the pointer through so that a press on the plate moves the device.
@@ -423,8 +340,7 @@ class NameEntry : public QWidget {
     NameEntry(QWidget* parent, std::function<void(const QString&)> onStart) : QWidget(parent) {
         setGeometry(g::kNameEntry);
         setAccessibleName(QStringLiteral("Pet setup"));
-        caption_ =
-            new TextItem(this, TextItem::text(deviceFont(10.24, 900, true), QColor(0x21351f)));
+        caption_ = new TextBox(this, TextBox::text(deviceFont(10.24, 900, true), QColor(0x21351f)));
         caption_->setText(QStringLiteral("Name"));
         edit_ = new QLineEdit(this);
         edit_->setFrame(false);
@@ -474,7 +390,7 @@ class NameEntry : public QWidget {
         start_->move((width() - start_->width()) / 2, y);
     }
 
-    TextItem* caption_ = nullptr;
+    TextBox* caption_ = nullptr;
     QLineEdit* edit_ = nullptr;
     FlatButton* start_ = nullptr;
     QRect fieldBox_;
@@ -557,7 +473,7 @@ class ShellMenu : public QWidget {
         const int line = static_cast<int>(std::ceil(QFontMetricsF(font).height()));
         constexpr int kPad = 2 + 9;
         int y = kPad;
-        title_ = new TextItem(this, TextItem::text(font, QColor(0x20150f)));
+        title_ = new TextBox(this, TextBox::text(font, QColor(0x20150f)));
         title_->setText(QStringLiteral("Shell"));
         title_->setGeometry(kPad, y, g::kShellMenuWidth - 2 * kPad, line);
         y += line + 8;
@@ -612,7 +528,7 @@ class ShellMenu : public QWidget {
 
   private:
     std::function<void()> onClose_;
-    TextItem* title_ = nullptr;
+    TextBox* title_ = nullptr;
     QWidget* swatchRow_ = nullptr;
     std::vector<Swatch*> swatches_;
     TickBox* tick_ = nullptr;
@@ -708,11 +624,11 @@ void DeviceView::build() {
     header_ = new HeaderPlate(body_);
     header_->setGeometry(namePlateRect().toAlignedRect());
     nameText_ =
-        new TextItem(header_, TextItem::text(deviceFont(12.48, 900), QColor(0xfff7fb),
-                                             Qt::AlignRight | Qt::AlignVCenter, rgba(0x3c0e267a)));
+        new TextBox(header_, TextBox::text(deviceFont(12.48, 900), QColor(0xfff7fb),
+                                           Qt::AlignRight | Qt::AlignVCenter, rgba(0x3c0e267a)));
     statusText_ =
-        new TextItem(header_, TextItem::text(deviceFont(9.92, 800, true), QColor(0xfff7fb),
-                                             Qt::AlignLeft | Qt::AlignVCenter, rgba(0x3c0e267a)));
+        new TextBox(header_, TextBox::text(deviceFont(9.92, 800, true), QColor(0xfff7fb),
+                                           Qt::AlignLeft | Qt::AlignVCenter, rgba(0x3c0e267a)));
 
     screen_ = new QWidget(body_);
     screen_->setAccessibleName(QStringLiteral("Pet screen"));
@@ -741,12 +657,12 @@ void DeviceView::build() {
     readoutLine_ = new QWidget(screen_);
     readoutLine_->setAccessibleName(QStringLiteral("Readouts"));
     readoutLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const TextItem::Look readoutLook =
-        TextItem::boxed(deviceFont(10.08, 800, true), QColor(0x21351f), rgba(0xe0f5cbb8),
-                        rgba(0x2738256b), QMarginsF(5, 3, 5, 3));
+    const TextBox::Look readoutLook =
+        TextBox::boxed(deviceFont(10.08, 800, true), QColor(0x21351f), rgba(0xe0f5cbb8),
+                       rgba(0x2738256b), QMarginsF(5, 3, 5, 3));
     int x = 0;
     for (std::size_t i = 0; i < readouts_.size(); ++i) {
-        readouts_[i] = new TextItem(readoutLine_, readoutLook);
+        readouts_[i] = new TextBox(readoutLine_, readoutLook);
         const int h = readouts_[i]->lineBoxHeight();
         readouts_[i]->setGeometry(x, 0, g::kReadoutWidths[i], h);
         x += g::kReadoutWidths[i] + g::kReadoutGap;
@@ -756,18 +672,18 @@ void DeviceView::build() {
                               g::kInterior.height() - g::kReadoutsFootGap - readoutHeight,
                               x - g::kReadoutGap, readoutHeight);
 
-    errorStrip_ = new TextItem(
-        screen_, TextItem::boxed(deviceFont(9.28, 900, true), QColor(0x2a1b14), rgba(0xffe066db),
-                                 rgba(0x44261794), QMarginsF(6, 3, 6, 3)));
+    errorStrip_ = new TextBox(
+        screen_, TextBox::boxed(deviceFont(9.28, 900, true), QColor(0x2a1b14), rgba(0xffe066db),
+                                rgba(0x44261794), QMarginsF(6, 3, 6, 3)));
     const int errorHeight = errorStrip_->lineBoxHeight();
     errorStrip_->setGeometry(g::kErrorLeft, g::kInterior.height() - g::kErrorFootGap - errorHeight,
                              g::kErrorWidth, errorHeight);
     errorStrip_->setObjectName(kStatusTextName);
     errorStrip_->hide();
 
-    TextItem::Look messageLook = TextItem::text(deviceFont(13.76, 900, true), QColor(0x21351f));
+    TextBox::Look messageLook = TextBox::text(deviceFont(13.76, 900, true), QColor(0x21351f));
     messageLook.wrap = true;
-    message_ = new TextItem(screen_, messageLook);
+    message_ = new TextBox(screen_, messageLook);
     message_->setObjectName(kStatusTextName);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
 
@@ -927,7 +843,7 @@ void DeviceView::refreshScreen() {
     readouts_[0]->setText(QString::fromStdString(texts.attention));
     readouts_[1]->setText(QString::fromStdString(texts.selection));
     readouts_[2]->setText(QString::fromStdString(texts.caption));
-    TextItem::Look attention = readouts_[1]->look();
+    TextBox::Look attention = readouts_[1]->look();
     if (texts.attentionActive) {
         attention.color = QColor(0x162516);
         attention.background = rgba(0xffe066cc);

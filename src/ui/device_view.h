@@ -26,10 +26,10 @@ class AppController;
 class GameView;
 class GuessGame;
 class PetStage;
+class TextBox;
 
 namespace device_parts {
 class ShellBody;
-class TextItem;
 class HeaderPlate;
 class IconRow;
 class DeviceButtonWidget;
@@ -119,18 +119,18 @@ class DeviceView : public QWidget {
     std::unique_ptr<Navigation> navigation_;
 
     device_parts::ShellBody* body_ = nullptr;
-    device_parts::TextItem* nameText_ = nullptr;
-    device_parts::TextItem* statusText_ = nullptr;
+    TextBox* nameText_ = nullptr;
+    TextBox* statusText_ = nullptr;
     device_parts::HeaderPlate* header_ = nullptr;
     QWidget* screen_ = nullptr;
     PetStage* stage_ = nullptr;
     std::array<QPointer<QWidget>, 4> views_{};
     device_parts::IconRow* topRow_ = nullptr;
     device_parts::IconRow* bottomRow_ = nullptr;
-    std::array<device_parts::TextItem*, 3> readouts_{};
+    std::array<TextBox*, 3> readouts_{};
     QWidget* readoutLine_ = nullptr;
-    device_parts::TextItem* errorStrip_ = nullptr;
-    device_parts::TextItem* message_ = nullptr;
+    TextBox* errorStrip_ = nullptr;
+    TextBox* message_ = nullptr;
     device_parts::NameEntry* nameEntry_ = nullptr;
     device_parts::LightsOverlay* lightsOff_ = nullptr;
     std::array<device_parts::DeviceButtonWidget*, 3> buttons_{};

@@ -1,4 +1,5 @@
 #include "ui/game_view.h"
+#include "ui/text_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -32,95 +33,15 @@ QString directionWord(Direction d) {
     return d == Direction::Left ? QStringLiteral("left") : QStringLiteral("right");
 }
 
-}  // namespace
-
-namespace game_parts {
-
-// A box with one line of plain text, cut with an ellipsis; never interprets
-// markup. Its accessible name is its text. `outside` keeps room around the
-// box for a ring.
-class TextBox : public QWidget {
-  public:
-    struct Look {
-        QFont font;
-        QColor color = kInk;
-        QColor background = Qt::transparent;
-        QColor border = Qt::transparent;
-        double borderWidth = 0;
-        double radius = 0;
-        QMarginsF padding;
-        double lineHeight = 0;  // 0: the font's own
-        std::optional<QColor> ring;
-        int outside = 0;
-        int align = Qt::AlignCenter;
-    };
-
-    TextBox(QWidget* parent, Look look) : QWidget(parent), look_(std::move(look)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setText(const QString& text) {
-        if (text == text_) return;
-        text_ = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void setLook(const Look& look) {
-        look_ = look;
-        update();
-    }
-    const Look& look() const { return look_; }
-
-    double lineHeight() const {
-        return look_.lineHeight > 0 ? look_.lineHeight : QFontMetricsF(look_.font).height();
-    }
-    double textWidth() const { return QFontMetricsF(look_.font).horizontalAdvance(text_); }
-    // Spacing and border on both sides of one axis.
-    double chromeWidth() const {
-        return look_.padding.left() + look_.padding.right() + 2 * look_.borderWidth;
-    }
-    double chromeHeight() const {
-        return look_.padding.top() + look_.padding.bottom() + 2 * look_.borderWidth;
-    }
-    // Places the box itself (without the room for its ring).
-    void setBox(const QRect& box) {
-        setGeometry(box.adjusted(-look_.outside, -look_.outside, look_.outside, look_.outside));
-    }
-    QRect box() const {
-        return geometry().adjusted(look_.outside, look_.outside, -look_.outside, -look_.outside);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double o = look_.outside;
-        const RoundBox box{QRectF(rect()).adjusted(o, o, -o, -o), look_.radius, look_.radius};
-        if (look_.ring) paintOuterRing(p, box, 2, *look_.ring);
-        if (look_.background.alpha() > 0) p.fillPath(box.path(), look_.background);
-        if (look_.borderWidth > 0) paintInnerRing(p, box, look_.borderWidth, look_.border);
-        if (text_.isEmpty()) return;
-        const double b = look_.borderWidth;
-        const QRectF inner = box.rect.adjusted(b, b, -b, -b).marginsRemoved(look_.padding);
-        p.setFont(look_.font);
-        p.setClipRect(inner.adjusted(0, -2, 0, 2));
-        drawPlainText(p, inner, look_.align | Qt::TextSingleLine,
-                      elided(look_.font, text_, inner.width()), look_.color);
-    }
-
-  private:
-    Look look_;
-    QString text_;
-};
-
-}  // namespace game_parts
-
-using game_parts::TextBox;
-
-namespace {
+// The game's boxes write in its own ink unless they say otherwise.
+TextBox::Look inkLook() {
+    TextBox::Look look;
+    look.color = kInk;
+    return look;
+}
 
 TextBox::Look choiceLook(bool picked, bool target) {
-    TextBox::Look look;
+    TextBox::Look look = inkLook();
     look.font = deviceFont(8, 900, true);
     look.lineHeight = 8 * 1.1;
     look.background = target ? rgba(0xffe066b8) : rgba(0xe0f5cbc7);
@@ -134,7 +55,7 @@ TextBox::Look choiceLook(bool picked, bool target) {
 }
 
 TextBox::Look resultLook(bool miss) {
-    TextBox::Look look;
+    TextBox::Look look = inkLook();
     look.font = deviceFont(8.96, 900, true);
     look.color = miss ? QColor(0x2a1b14) : kInk;
     look.background = miss ? rgba(0xffb98db8) : rgba(0xe0f5cbd6);
@@ -146,7 +67,7 @@ TextBox::Look resultLook(bool miss) {
 }
 
 TextBox::Look plainLook(QFont font, QColor color, int align = Qt::AlignCenter) {
-    TextBox::Look look;
+    TextBox::Look look = inkLook();
     look.font = std::move(font);
     look.color = color;
     look.align = align;
@@ -177,7 +98,7 @@ GameView::GameView(const GuessGame& game, QWidget* parent, MonotonicClock stageC
     stage_->setMode(StageMode::Game);
     stage_->move((gg::kBoard.width() - stage_->width()) / 2, gg::kStageTop);
 
-    TextBox::Look scoreBox;
+    TextBox::Look scoreBox = inkLook();
     scoreBox.background = rgba(0xe0f5cbb8);
     scoreBox.border = rgba(0x2738256b);
     scoreBox.borderWidth = 2;
@@ -207,7 +128,7 @@ GameView::GameView(const GuessGame& game, QWidget* parent, MonotonicClock stageC
     rightChoice_ = new TextBox(prompt_, choiceLook(false, false));
     rightChoice_->setText(QStringLiteral("Right \u2192"));
 
-    TextBox::Look summaryBox;
+    TextBox::Look summaryBox = inkLook();
     summaryBox.background = rgba(0xe0f5cbdb);
     summaryBox.border = rgba(0x27382585);
     summaryBox.borderWidth = 2;

@@ -16,9 +16,7 @@
 
 namespace pomvee::ui {
 
-namespace game_parts {
 class TextBox;
-}
 
 // Boxes in screen-interior coordinates (the interior is 220 x 176).
 namespace game_geometry {
@@ -60,15 +58,15 @@ class GameView : public QWidget {
     QWidget* board_ = nullptr;
     PetStage* stage_ = nullptr;
     QWidget* score_ = nullptr;
-    game_parts::TextBox* scoreCorrect_ = nullptr;
-    game_parts::TextBox* scoreRound_ = nullptr;
+    TextBox* scoreCorrect_ = nullptr;
+    TextBox* scoreRound_ = nullptr;
     QWidget* prompt_ = nullptr;
-    game_parts::TextBox* leftChoice_ = nullptr;
-    game_parts::TextBox* rightChoice_ = nullptr;
-    game_parts::TextBox* result_ = nullptr;
+    TextBox* leftChoice_ = nullptr;
+    TextBox* rightChoice_ = nullptr;
+    TextBox* result_ = nullptr;
     QWidget* summary_ = nullptr;
-    game_parts::TextBox* summaryTitle_ = nullptr;
-    game_parts::TextBox* summaryCount_ = nullptr;
+    TextBox* summaryTitle_ = nullptr;
+    TextBox* summaryCount_ = nullptr;
 };
 
 }  // namespace pomvee::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+// A box with one line (or a wrapped block) of plain text, drawn with the
+// device's look; it never interprets markup, and its accessible name is its
+// text. Shared by the device, the game and the pages.
+
+#include <QColor>
+#include <QFont>
+#include <QMarginsF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace pomvee::ui {
+
+class TextBox : public QWidget {
+  public:
+    struct Look {
+        QFont font;
+        QColor color{0x20, 0x15, 0x0f};  // the device's default text colour
+        int align = Qt::AlignCenter;
+        bool wrap = false;             // else one line, cut with an ellipsis
+        std::optional<QColor> shadow;  // the text again, 1 px below
+        QColor background = Qt::transparent;
+        QColor border = Qt::transparent;
+        double borderWidth = 0;
+        double radius = 0;
+        QMarginsF padding;
+        double lineHeight = 0;       // 0: the font's own
+        std::optional<QColor> ring;  // a 2 px ring outside the box
+        int outside = 0;             // room kept around the box for the ring
+    };
+
+    // Bare text, and text in a bordered, rounded box.
+    static Look text(QFont font, QColor color, int align = Qt::AlignCenter,
+                     std::optional<QColor> shadow = std::nullopt);
+    static Look boxed(QFont font, QColor color, QColor background, QColor border,
+                      QMarginsF padding);
+
+    TextBox(QWidget* parent, Look look);
+
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    void setLook(const Look& look);
+    const Look& look() const { return look_; }
+
+    double lineHeight() const;
+    double textWidth() const;
+    // Spacing and border on both sides of one axis.
+    double chromeWidth() const;
+    double chromeHeight() const;
+    // One line of text plus spacing and border.
+    int lineBoxHeight() const;
+    // Places the box itself (without the room for its ring).
+    void setBox(const QRect& box);
+    QRect box() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Look look_;
+    QString text_;
+};
+
+}  // namespace pomvee::ui
