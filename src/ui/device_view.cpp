@@ -182,8 +182,31 @@ class IconButton : public QAbstractButton {
   protected:
     void nextCheckState() override {}
     bool hitButton(const QPoint& pos) const override { return box().rect.contains(pos); }
+    // The icons lie over the pet screen, which repaints them with every frame:
+    // each look is drawn once per ratio and then only copied.
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        const double dpr = paintRatio(p);
+        const QString key = QStringLiteral("pomvee-icon-%1-%2-%3-%4")
+                                .arg(index_)
+                                .arg(selected_)
+                                .arg(hasFocus())
+                                .arg(dpr);
+        QPixmap face;
+        if (!QPixmapCache::find(key, &face)) {
+            face = QPixmap((QSizeF(size()) * dpr).toSize());
+            face.setDevicePixelRatio(dpr);
+            face.fill(Qt::transparent);
+            QPainter f(&face);
+            paintFace(f);
+            f.end();
+            QPixmapCache::insert(key, face);
+        }
+        p.drawPixmap(0, 0, face);
+    }
+
+  private:
+    void paintFace(QPainter& p) const {
         p.setRenderHint(QPainter::Antialiasing);
         const RoundBox b = box();
         if (selected_) paintOuterRing(p, b, 2, rgba(0x21351f24));
@@ -194,8 +217,6 @@ class IconButton : public QAbstractButton {
                           QSizeF(kIconSizePx, kIconSizePx));
         drawLineIcon(p, actionMenu[static_cast<std::size_t>(index_)].icon, icon, QColor(0x21351f));
     }
-
-  private:
     RoundBox box() const { return {QRectF(kMargin, kMargin, g::kIconCellWidth, 22), 4, 4}; }
     int index_;
     bool selected_ = false;
