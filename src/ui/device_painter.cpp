@@ -1,5 +1,7 @@
 #include "ui/device_painter.h"
 
+#include <QPaintEngine>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -194,6 +196,13 @@ void paintScreen(QPainter& p) {
 }
 
 }  // namespace
+
+double paintRatio(QPainter& p) {
+    if (p.paintEngine() && p.paintEngine()->paintDevice()) {
+        return p.paintEngine()->paintDevice()->devicePixelRatio();
+    }
+    return p.device()->devicePixelRatio();
+}
 
 QFont deviceFont(double pixelSize, int weight, bool capitals) {
     QFont font;

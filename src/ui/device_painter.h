@@ -63,6 +63,10 @@ inline constexpr QRect kNameEntry{22, 46, 176, 92};
 // Text in the device's family list at a pixel size and weight (100..900).
 QFont deviceFont(double pixelSize, int weight, bool capitals = false);
 
+// The device-pixel ratio of what a painter really draws on: the backing store,
+// or the image of a snapshot.
+double paintRatio(QPainter& p);
+
 struct ShellColors {
     QColor top;
     QColor mid;

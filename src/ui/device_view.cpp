@@ -34,15 +34,6 @@ namespace g = device_geometry;
 
 namespace {
 
-// The device-pixel ratio of what a painter really draws on: the backing store,
-// or the image of a snapshot.
-double paintRatio(QPainter& p) {
-    if (p.paintEngine() && p.paintEngine()->paintDevice()) {
-        return p.paintEngine()->paintDevice()->devicePixelRatio();
-    }
-    return p.device()->devicePixelRatio();
-}
-
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -38,12 +38,19 @@ void TextBox::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     setAccessibleName(text);
+    drawn_ = QPixmap();
     update();
 }
 
 void TextBox::setLook(const Look& look) {
     look_ = look;
+    drawn_ = QPixmap();
     update();
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+    drawn_ = QPixmap();
+    QWidget::resizeEvent(event);
 }
 
 double TextBox::lineHeight() const {
@@ -78,6 +85,18 @@ QRect TextBox::box() const {
 
 void TextBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const double dpr = paintRatio(p);
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != dpr) {
+        drawn_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        drawn_.setDevicePixelRatio(dpr);
+        drawn_.fill(Qt::transparent);
+        QPainter box(&drawn_);
+        paintBox(box);
+    }
+    p.drawPixmap(0, 0, drawn_);
+}
+
+void TextBox::paintBox(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const double o = look_.outside;
     const RoundBox box{QRectF(rect()).adjusted(o, o, -o, -o), look_.radius, look_.radius};

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -58,10 +59,17 @@ class TextBox : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void paintBox(QPainter& p) const;
+
     Look look_;
     QString text_;
+    // The box as last drawn: boxes that lie over the animated pet screen are
+    // repainted with every frame, and copying them is far cheaper than
+    // drawing text and rounded paths again.
+    QPixmap drawn_;
 };
 
 }  // namespace pomvee::ui
