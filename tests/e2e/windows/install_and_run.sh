@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Windows program as a user meets it, under Wine on a private X display
+# with a compositor and a tray host: the installer installs silently, the
+# installed pomvee.exe shows the device, saves into the roaming AppData folder,
+# takes keys, sets an unreadable save aside, docks its tray icon and quits from
+# the tray menu; the uninstaller removes the program and keeps the save.
+#
+#   install_and_run.sh SETUP.EXE POMVEE-SIM REFERENCE.PNG
+#
+# REFERENCE.PNG is the Linux rendering of a new egg's device (pomvee-snapshot),
+# against which the layout of the Windows window is checked.
+source "$(dirname "$0")/../lib.sh"
+SETUP=$(realpath "$1")
+POMVEE_SIM=$2
+REFERENCE=$3
+WINE=/usr/lib/wine/wine64
+[[ -x $WINE ]] || { echo "skipped: wine64 is not installed"; exit "$E2E_SKIP"; }
+
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/pomvee-wine-e2e.XXXXXX")
+export WINEPREFIX="$E2E_WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_cleanup() {
+    "${WINE%64}server" -k 2>/dev/null || /usr/lib/wine/wineserver -k 2>/dev/null || true
+    e2e_cleanup
+}
+trap wine_cleanup EXIT
+e2e_require_tools
+
+fifo="$E2E_WORK/display"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" \
+    3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
+e2e_pids+=($!)
+read -r -t 20 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
+export DISPLAY=":$display"
+xcompmgr 2>"$E2E_WORK/xcompmgr.err" &
+e2e_pids+=($!)
+e2e_start_tray
+
+user=$(id -un)
+C="$WINEPREFIX/drive_c"
+INSTDIR="$C/users/$user/AppData/Local/Programs/Pomvee"
+SAVE_DIR="$C/users/$user/AppData/Roaming/com.orvik.pomvee"
+SAVE="$SAVE_DIR/save-v2.json"
+RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+
+# A new prefix takes about a minute to set up; do it before anything is timed.
+"$WINE" wineboot --init >"$E2E_WORK/wineboot.out" 2>&1 || fail "wineboot failed"
+/usr/lib/wine/wineserver -w
+pass "a new Wine prefix"
+
+"$WINE" "$SETUP" /S >"$E2E_WORK/setup.out" 2>&1 || fail "the silent installer failed"
+[[ -f "$INSTDIR/pomvee.exe" && -f "$INSTDIR/pomvee-standalone.exe" && -f "$INSTDIR/uninstall.exe" &&
+    -f "$INSTDIR/platforms/qwindows.dll" ]] || fail "the programs are not installed: $(ls -R "$INSTDIR" 2>&1)"
+[[ -f "$C/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pomvee.lnk" ]] ||
+    fail "no Start-menu shortcut"
+"$WINE" reg query "$RUN_KEY" /v Pomvee 2>/dev/null | tr -d '\r' | grep -qi 'pomvee.exe' ||
+    fail "no Run entry to start at sign-in"
+"$WINE" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.orvik.pomvee' \
+    /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q '[0-9]\.[0-9]' || fail "no installed-apps entry"
+pass "the installer installs silently, with a shortcut, a Run entry and an installed-apps entry"
+
+# The program's main window: Wine names the X window after the window title.
+main_window() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --name '^Pomvee$' 2>/dev/null); do
+        window_geometry "$w"
+        ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+start_installed() {
+    (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe") >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
+    POMVEE_PID=$!
+    e2e_pids+=("$POMVEE_PID")
+}
+stop_installed() {
+    kill "$POMVEE_PID" 2>/dev/null || true
+    "$WINE" taskkill /F /IM pomvee.exe >/dev/null 2>&1 || true
+    wait "$POMVEE_PID" 2>/dev/null || true
+}
+
+before=$(now_ms)
+start_installed
+wait_for_window 60
+window_geometry "$MAIN_WINDOW"
+((WIDTH == 340 && HEIGHT == 450)) || fail "the window is ${WIDTH}x$HEIGHT, not 340x450"
+wait_until 20 test -s "$SAVE" || fail "no save in the roaming AppData folder"
+[[ "$(field stage) $(field clockState) $(field mealsFed)" == "egg unset 0" ]] ||
+    fail "the first save is not a new egg: $(save_text)"
+pass "pomvee.exe shows a 340x450 window and saves a new egg in AppData\\Roaming"
+
+# The layout matches the Linux rendering: compare the two pictures over the
+# opaque device, coarsely, so fonts may differ but nothing may move.
+sleep 1
+shot="$E2E_WORK/window.png"
+screenshot "$E2E_WORK/root.png"
+convert "$E2E_WORK/root.png" -crop "340x450+$X+$Y" +repage "$shot"
+cp "$shot" "${E2E_SHOT_OUT:-/dev/null}" 2>/dev/null || true
+difference=$(compare -metric RMSE \
+    <(convert "$shot" -alpha off -scale 34x45 png:-) \
+    <(convert "$REFERENCE" -background black -alpha remove -alpha off -scale 34x45 png:-) \
+    null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.12) }' ||
+    fail "the window does not look like the Linux rendering (normalised RMSE ${difference:-?})"
+pass "the device looks as on Linux (normalised RMSE $difference at 1:10)"
+
+# Enter starts the pet; A A B feeds it (the same keys as on Linux).
+press Return
+wait_for_field clockState running 20
+press a a b
+wait_for_field mealsFed 1 20
+pass "Enter starts the pet and A A B feeds it; the save follows"
+
+stop_installed
+printf 'not a save' >"$SAVE"
+start_installed
+wait_for_window 60
+wait_until 20 eval 'compgen -G "$SAVE_DIR/save-v2.corrupt.*.json" >/dev/null' ||
+    fail "the unreadable save was not set aside: $(ls "$SAVE_DIR")"
+wait_until 20 eval '[[ "$(field stage)" == egg && "$(field mealsFed)" == 0 ]]' ||
+    fail "no new egg after the unreadable save: $(save_text)"
+pass "an unreadable save is set aside and a new egg appears"
+
+# The tray icon docks in the X tray host; Quit from its menu ends the program.
+tray_icon_docked() {
+    local tray
+    tray=$(tray_window) || return 1
+    [[ -n "$(xdotool search --onlyvisible --all --maxdepth 3 --name '' 2>/dev/null)" ]] || return 1
+    xwininfo -children -id "$tray" 2>/dev/null | grep -q '[0-9]\+ child'
+}
+wait_until 30 tray_icon_docked || fail "the tray icon did not dock"
+pass "the tray icon docks"
+
+tray_menu() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [[ "$w" == "$MAIN_WINDOW" ]] && continue
+        window_geometry "$w"
+        ((WIDTH > 60 && HEIGHT > 60 && WIDTH < 400 && HEIGHT < 300 && Y > 20)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+click_tray_icon 3
+wait_until 20 tray_menu >/dev/null || fail "the tray menu did not open"
+menu=$(tray_menu)
+window_geometry "$menu"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 8)) click 1
+status=0
+wait_until 20 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "Quit in the tray menu did not end the program"
+wait "$POMVEE_PID" || status=$?
+((status == 0)) || fail "the program ended with exit code $status"
+pass "Quit in the tray menu ends the program with exit code 0"
+
+saved=$(save_text)
+"$WINE" "$INSTDIR/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
+# The uninstaller runs from a copy of itself and returns at once.
+wait_until 60 eval '[[ ! -e "$INSTDIR/pomvee.exe" ]]' || fail "the program is still installed"
+/usr/lib/wine/wineserver -w
+[[ ! -e "$INSTDIR" ]] || fail "the program folder is left: $(ls -R "$INSTDIR")"
+[[ ! -e "$C/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pomvee.lnk" ]] ||
+    fail "the shortcut is left"
+! "$WINE" reg query "$RUN_KEY" /v Pomvee >/dev/null 2>&1 || fail "the Run entry is left"
+[[ "$(save_text)" == "$saved" ]] || fail "the uninstaller touched the save"
+pass "the uninstaller removes the program, the shortcut and the Run entry and keeps the save"
