@@ -5,7 +5,9 @@
 ; makensis -DVERSION=x.y.z -DSTAGE=<folder with the programs and DLLs>
 ;          -DICON=<pomvee.ico> -DOUTFILE=<setup.exe> pomvee.nsi
 
-Unicode true
+; The programs are 64-bit, and so is the installer (it also runs where no
+; 32-bit subsystem is installed, as in a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !ifndef VERSION | STAGE | ICON | OUTFILE
@@ -31,6 +33,7 @@ VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "FileDescription" "${PRODUCT} installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
