@@ -1,21 +1,22 @@
 #pragma once
 
-// The application's identity: it names the save folder and is the identity
-// under which desktop notifications are shown.
+// The application object carries the identity that CMake generates.
 
 #include <QApplication>
 
+#include "pomvee/identity.h"
+
 namespace pomvee::app {
 
-inline constexpr const char* kAppIdentifier = "com.orvik.pomvee";
-inline constexpr const char* kProductName = "Pomvee";
-inline constexpr const char* kVersion = "0.1.1";
+inline QString fromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 inline void applyIdentity(QApplication& app) {
-    app.setApplicationName(QString::fromLatin1(kAppIdentifier));
-    app.setApplicationDisplayName(QString::fromLatin1(kProductName));
-    app.setApplicationVersion(QString::fromLatin1(kVersion));
-    app.setDesktopFileName(QString::fromLatin1(kAppIdentifier));
+    app.setApplicationName(fromLatin1(identity::kAppIdentifier));
+    app.setApplicationDisplayName(fromLatin1(identity::kProductName));
+    app.setApplicationVersion(fromLatin1(identity::kVersion));
+    app.setDesktopFileName(fromLatin1(identity::kAppIdentifier));
 }
 
 }  // namespace pomvee::app

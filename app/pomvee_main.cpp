@@ -3,25 +3,20 @@
 // save files, and desktop notifications.
 
 #include <QApplication>
-#include <QDateTime>
 
 #include <iostream>
 
 #include "app/identity.h"
+#include "desktop/app_icon.h"
+#include "desktop/event_loop_channel.h"
+#include "desktop/main_window.h"
+#include "desktop/notification_sender.h"
+#include "desktop/tray.h"
 #include "host/command_table.h"
-#include "host/desktop/app_icon.h"
-#include "host/desktop/event_loop_channel.h"
-#include "host/desktop/main_window.h"
-#include "host/desktop/notification_sender.h"
-#include "host/desktop/tray.h"
 #include "persist/pet_storage.h"
-#include "ui/app_controller.h"
-#include "ui/desktop_notifications.h"
-#include "ui/device_view.h"
-#include "ui/notification_delivery.h"
-#include "ui/permission_prompt.h"
-#include "ui/settings_store.h"
-#include "ui/sound_player.h"
+#include "ui/app/app_controller.h"
+#include "ui/app/interface.h"
+#include "ui/app/settings_store.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
@@ -59,19 +54,9 @@ int main(int argc, char** argv) {
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);
     host::HostWindowShell shell(window);
-    const auto sounds = ui::createAudioSoundCues();
-    ui::LatePermissionPrompt prompt;  // the device that asks is made below
-    const auto service = ui::createSessionNotificationService();
-    ui::LocalDesktopNotifications ownNotifications(preferences, prompt, *service);
-    ui::NotificationDelivery delivery(*sounds, &channel, ownNotifications);
-    ui::QtRepeatingTimer tickTimer;
-    ui::AppController controller({storage, preferences, shell, events, *sounds, delivery, tickTimer,
-                                  [] { return QDateTime::currentMSecsSinceEpoch(); }});
-
-    auto* device = new ui::DeviceView(controller);
-    prompt.setTarget(new ui::DevicePermissionPrompt(*device));
-    window.setContent(device);
+    ui::Interface interface({storage, preferences, shell, events, &channel});
+    window.setContent(interface.device());
     window.showMainWindow();
-    controller.start();
+    interface.controller().start();
     return app.exec();
 }

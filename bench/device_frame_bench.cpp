@@ -10,10 +10,10 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
-#include "ui/app_controller.h"
-#include "ui/device_view.h"
-#include "ui/pet_stage.h"
-#include "ui/quiet_services.h"
+#include "ui/app/app_controller.h"
+#include "ui/device/device_view.h"
+#include "ui/screen/pet_stage.h"
+#include "ui/app/quiet_services.h"
 
 namespace {
 

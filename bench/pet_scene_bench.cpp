@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/pet_scene.h"
+#include "ui/screen/pet_scene.h"
 
 namespace {
 

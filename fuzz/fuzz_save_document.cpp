@@ -43,7 +43,7 @@ void checkOg(const sim::OgState& og, Timestamp limit) {
     require(og.clockSetAt.has_value() == (og.clockState != ClockState::Unset),
             "clockSetAt null exactly while unset");
     require(og.clockState != ClockState::Unset || og.unpausedAgeMs == 0, "unset has no age");
-    require(inRange(og.unpausedAgeMs, 0, persist::kMaxUnpausedAgeMs), "age range");
+    require(inRange(og.unpausedAgeMs, 0, sim::kMaxUnpausedAgeMs), "age range");
     require(!og.death.isDead ? (!og.death.cause && !og.death.diedAt) : og.death.cause.has_value(),
             "death record");
     require(inRange(og.hungerHearts, 0, 4) && inRange(og.happyHearts, 0, 4), "hearts");
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const persist::SaveDocument& save = first.parsed->save;
-    require(save.schemaVersion == persist::kSchemaVersion && first.parsed->repaired, "envelope");
+    require(save.schemaVersion == persist::kSchemaVersion, "envelope");
     require(timeUpTo(save.savedAt, kNow), "savedAt up to now");
     checkPet(save.pet, kNow);
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/desktop/app_icon.h"
+#include "desktop/app_icon.h"
 
 namespace {
 

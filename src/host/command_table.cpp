@@ -8,6 +8,8 @@
 
 namespace pomvee::host {
 
+using namespace persist::commands;
+
 namespace {
 
 using nlohmann::json;
@@ -98,22 +100,22 @@ CommandReply CommandTable::call(const std::string& name, const nlohmann::json& a
             return CommandReply::success(std::move(*read.text));
         }
         if (name == kWritePetSave) {
-            const auto raw = arguments.text("raw");
+            const auto raw = arguments.text(kRawArg);
             if (!raw) return CommandReply::failure(arguments.error());
             return fromStatus(files_.write(*raw));
         }
         if (name == kResetPetSave) return fromStatus(files_.reset());
         if (name == kBackupCorruptPetSave) {
-            const auto raw = arguments.text("raw");
+            const auto raw = arguments.text(kRawArg);
             if (!raw) return CommandReply::failure(arguments.error());
-            const auto timestamp = arguments.wholeNumber("timestamp");
+            const auto timestamp = arguments.wholeNumber(kTimestampArg);
             if (!timestamp) return CommandReply::failure(arguments.error());
             return fromStatus(files_.backup(*raw, *timestamp));
         }
         if (name == kSendAttentionNotification) {
-            const auto title = arguments.text("title");
+            const auto title = arguments.text(kTitleArg);
             if (!title) return CommandReply::failure(arguments.error());
-            const auto body = arguments.text("body");
+            const auto body = arguments.text(kBodyArg);
             if (!body) return CommandReply::failure(arguments.error());
             return fromStatus(notifications_.send(*title, *body));
         }

@@ -4,7 +4,6 @@
 // typed arguments, run one at a time to completion in the order of the calls.
 // Replies are delivered before invoke returns.
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,15 +14,6 @@
 #include "persist/command_channel.h"
 
 namespace pomvee::host {
-
-inline constexpr std::string_view kReadPetSave = "read_pet_save";
-inline constexpr std::string_view kWritePetSave = "write_pet_save";
-inline constexpr std::string_view kResetPetSave = "reset_pet_save";
-inline constexpr std::string_view kBackupCorruptPetSave = "backup_corrupt_pet_save";
-inline constexpr std::string_view kSendAttentionNotification = "send_attention_notification";
-
-inline constexpr std::array<std::string_view, 5> kCommandNames{
-    kReadPetSave, kWritePetSave, kResetPetSave, kBackupCorruptPetSave, kSendAttentionNotification};
 
 // The desktop's notification facility. Each call hands over one notification
 // with exactly these texts; the failure text is the facility's own.

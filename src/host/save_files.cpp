@@ -25,6 +25,8 @@
 #include <cerrno>
 #endif
 
+#include "sim/utf8.h"
+
 namespace fs = std::filesystem;
 
 namespace pomvee::host {
@@ -276,7 +278,7 @@ ReadResult readSaveText(const fs::path& path) {
     if (Status status = readWholeFile(path, text); !status.ok) {
         return readFailure(std::move(status.error));
     }
-    if (!isValidUtf8(text)) return readFailure(std::string(kNotUtf8Error));
+    if (!sim::isValidUtf8(text)) return readFailure(std::string(kNotUtf8Error));
     return ReadResult{true, std::move(text), {}};
 }
 
@@ -358,52 +360,6 @@ Status SaveFiles::backup(std::string_view raw, std::uint64_t timestamp) const {
     // Synced like a save: this copy may be the only trace of the lost pet once
     // the next save replaces the unreadable one.
     return writeWholeFile(inFolder(lookup.folder, corruptCopyName(timestamp)), raw, durability_);
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The second byte's range carries the rules against overlong forms
-        // (E0, F0), surrogates (ED) and code points past U+10FFFF (F4).
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead == 0xE0) {
-            length = 3;
-            low = 0xA0;
-        } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-            length = 3;
-        } else if (lead == 0xED) {
-            length = 3;
-            high = 0x9F;
-        } else if (lead == 0xF0) {
-            length = 4;
-            low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            length = 4;
-        } else if (lead == 0xF4) {
-            length = 4;
-            high = 0x8F;
-        } else {
-            return false;  // stray continuation byte, C0, C1 or F5..FF
-        }
-        if (size - i < length) return false;
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace pomvee::host

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "host/status.h"
+#include "pomvee/identity.h"
 
 namespace pomvee::host {
 
-inline constexpr std::string_view kAppIdentifier = "com.orvik.pomvee";
+inline constexpr std::string_view kAppIdentifier = identity::kAppIdentifier;
 inline constexpr std::string_view kCurrentSaveName = "save-v2.json";
 inline constexpr std::string_view kTemporarySaveName = "save-v2.json.tmp";
 inline constexpr std::string_view kUnknownPathError = "unknown path";
@@ -60,9 +61,5 @@ class SaveFiles {
     DataFolderResolver resolver_;
     Durability durability_;
 };
-
-// True when the bytes form well-formed UTF-8 as a whole (no overlong forms,
-// surrogates, code points past U+10FFFF or truncated sequences).
-bool isValidUtf8(std::string_view bytes);
 
 }  // namespace pomvee::host

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -26,8 +27,22 @@ struct CommandReply {
 
 using ReplyHandler = std::function<void(CommandReply)>;
 
+// The host's commands and their argument keys, as both sides of the channel spell them.
+namespace commands {
+inline constexpr std::string_view kReadPetSave = "read_pet_save";
+inline constexpr std::string_view kWritePetSave = "write_pet_save";
+inline constexpr std::string_view kResetPetSave = "reset_pet_save";
+inline constexpr std::string_view kBackupCorruptPetSave = "backup_corrupt_pet_save";
+inline constexpr std::string_view kSendAttentionNotification = "send_attention_notification";
+
+inline constexpr const char* kRawArg = "raw";
+inline constexpr const char* kTimestampArg = "timestamp";
+inline constexpr const char* kTitleArg = "title";
+inline constexpr const char* kBodyArg = "body";
+}  // namespace commands
+
 class CommandChannel {
-public:
+  public:
     virtual ~CommandChannel() = default;
     // The reply may arrive before invoke returns (in-process, for tests) or
     // later through an event loop; callers must not rely on either.

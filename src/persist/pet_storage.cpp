@@ -50,15 +50,16 @@ void DocumentStorage::save(const sim::Pet& pet, sim::Timestamp now, StepDone don
 
 namespace {
 
-void runCommand(CommandChannel& channel, const std::string& name, nlohmann::json args,
+void runCommand(CommandChannel& channel, std::string_view name, nlohmann::json args,
                 StepDone done) {
-    channel.invoke(name, args, [done = std::move(done)](CommandReply reply) { done(reply.ok); });
+    channel.invoke(std::string(name), args,
+                   [done = std::move(done)](CommandReply reply) { done(reply.ok); });
 }
 
 }  // namespace
 
 void HostFileStorage::readText(ReadDone done) {
-    channel_.invoke("read_pet_save", nlohmann::json::object(),
+    channel_.invoke(std::string(commands::kReadPetSave), nlohmann::json::object(),
                     [done = std::move(done)](CommandReply reply) {
                         if (!reply.ok) return done({false, std::nullopt});
                         if (reply.result.is_null()) return done({true, std::nullopt});
@@ -69,16 +70,18 @@ void HostFileStorage::readText(ReadDone done) {
 }
 
 void HostFileStorage::writeText(std::string text, StepDone done) {
-    runCommand(channel_, "write_pet_save", {{"raw", std::move(text)}}, std::move(done));
+    runCommand(channel_, commands::kWritePetSave, {{commands::kRawArg, std::move(text)}},
+               std::move(done));
 }
 
 void HostFileStorage::setAside(std::string text, sim::Timestamp now, StepDone done) {
-    runCommand(channel_, "backup_corrupt_pet_save", {{"raw", std::move(text)}, {"timestamp", now}},
+    runCommand(channel_, commands::kBackupCorruptPetSave,
+               {{commands::kRawArg, std::move(text)}, {commands::kTimestampArg, now}},
                std::move(done));
 }
 
 void HostFileStorage::reset(StepDone done) {
-    runCommand(channel_, "reset_pet_save", nlohmann::json::object(), std::move(done));
+    runCommand(channel_, commands::kResetPetSave, nlohmann::json::object(), std::move(done));
 }
 
 // ---- Local key-value store ----

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "sim/advance.h"
+#include "sim/attention.h"
 #include "sim/rounding.h"
 
 namespace pomvee::persist {
@@ -332,7 +334,6 @@ ParseResult parseSaveDocument(std::string_view text, Timestamp now) {
     ParsedSave parsed;
     parsed.save.pet = repairPet(field(&root, "pet"), now);
     parsed.save.savedAt = timestampUpTo(field(&root, "savedAt"), now).value_or(now);
-    parsed.repaired = true;
     return ParseResult{std::move(parsed), {}};
 }
 
@@ -402,19 +403,19 @@ sim::OgState repairOgState(StoredValue stored, Timestamp limit, std::int64_t age
     if (!unset) og.clockSetAt = timeOrLimit("clockSetAt");
     og.unpausedAgeMs =
         unset ? 0
-              : wholeInRange(at("unpausedAgeMs"), std::int64_t{0}, kMaxUnpausedAgeMs, ageHintMs);
+              : wholeInRange(at("unpausedAgeMs"), std::int64_t{0}, sim::kMaxUnpausedAgeMs, ageHintMs);
     og.weightLb = weightOr(at("weightLb"), sim::kNewPetWeightLb);
     og.hungerHearts = wholeInRange(at("hungerHearts"), 0, sim::kMaxHearts, sim::kMaxHearts);
     og.happyHearts = wholeInRange(at("happyHearts"), 0, sim::kMaxHearts, sim::kMaxHearts);
     og.hungerHeartLastChangedAt = timeOrLimit("hungerHeartLastChangedAt");
     og.happyHeartLastChangedAt = timeOrLimit("happyHeartLastChangedAt");
-    og.disciplineMeter = wholeInRange(at("disciplineMeter"), 0, 100, 0);
+    og.disciplineMeter = wholeInRange(at("disciplineMeter"), 0, sim::kDisciplineMeterMax, 0);
     og.pomYears = wholeInRange(at("pomYears"), 0, sim::kMaxPomYears, 0);
     og.careMistakes = wholeInRange(at("careMistakes"), 0, sim::kCounterCap, 0);
     og.disciplineMisses = wholeInRange(at("disciplineMisses"), 0, sim::kCounterCap, 0);
     og.soundEnabled = booleanOf(at("soundEnabled")).value_or(true);
     og.sicknessStartedAt = timestampUpTo(at("sicknessStartedAt"), limit);
-    og.poopCount = wholeInRange(at("poopCount"), 0, 9, 0);
+    og.poopCount = wholeInRange(at("poopCount"), 0, sim::kPoopCap, 0);
     og.poopLastDroppedAt = timeOrLimit("poopLastDroppedAt");
     og.lightsOff = booleanOf(at("lightsOff")).value_or(false);
     og.attentionCall = repairAttentionCall(at("attentionCall"), limit);

@@ -22,9 +22,6 @@ inline constexpr int kSchemaVersion = 2;
 inline constexpr std::string_view kRootNotObjectMessage = "Save root must be an object.";
 inline constexpr std::string_view kUnsupportedVersionMessage = "Unsupported save schema version.";
 
-// Largest age the document keeps: 2^53 - 1, the largest whole number that every
-// JSON reader holds exactly.
-inline constexpr std::int64_t kMaxUnpausedAgeMs = 9007199254740991;
 
 struct SaveDocument {
     int schemaVersion = kSchemaVersion;
@@ -49,9 +46,10 @@ using StoredJson = nlohmann::basic_json<std::map, std::vector, std::string, bool
 // A stored value handed to a repair; nullptr stands for an absent key.
 using StoredValue = const StoredJson*;
 
+// Every readable document is rebuilt field by field, so a parsed save is
+// always a repaired one.
 struct ParsedSave {
-    SaveDocument save;     // always version 2
-    bool repaired = true;  // every readable document is rebuilt, so always true
+    SaveDocument save;  // always version 2
 };
 
 struct ParseResult {

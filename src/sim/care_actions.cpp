@@ -8,77 +8,34 @@
 #include "sim/attention.h"
 #include "sim/health.h"
 #include "sim/rounding.h"
+#include "sim/utf8.h"
 
 namespace pomvee::sim {
 namespace {
 
+// Effect sizes of the care actions on the meters (0..100) and the weight.
+constexpr int kMealWeightGainLb = 1;
+constexpr int kMealCleanlinessCost = 5;
+constexpr int kCandyWeightGainLb = 2;
+constexpr int kCandyCleanlinessCost = 4;
+constexpr int kCandyWhenFullHealthCost = 8;
+constexpr int kToiletCleanlinessWithPoop = 36;
+constexpr int kToiletCleanlinessWithoutPoop = 12;
+constexpr int kToiletHealthWithPoop = 5;
+constexpr int kRestEnergy = 26;
+constexpr int kMedicineHealthWhenSick = 14;
+constexpr int kMedicineHealthWhenWell = 4;
+constexpr int kMedicineEnergyCost = 4;
 constexpr int kDisciplineAnswerMeterGain = 25;
+constexpr int kDisciplineAnswerGain = 18;
+constexpr int kGameWeightLossLb = 1;
+constexpr int kGameEnergyCost = 14;
+constexpr int kGameCleanlinessCost = 8;
+constexpr int kGameDisciplineGain = 2;
 
 // ---- Names: UTF-8 in and out, measured in UTF-16 code units. ----
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one code point; malformed input yields U+FFFD for one byte, so any
-// bytes at all become a name that the save writer can store.
-char32_t decodeOne(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    int length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        ++at;
-        return kReplacement;
-    }
-    if (at + length > text.size()) {
-        ++at;
-        return kReplacement;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++at;
-        return kReplacement;
-    }
-    at += length;
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The Unicode White_Space property.
 bool isWhiteSpace(char32_t cp) {
@@ -110,8 +67,8 @@ Pet finishAction(Pet pet, RawStats stats, Timestamp now) {
 }
 
 int heartsForGuesses(int guesses) {
-    if (guesses >= 5) return 2;
-    if (guesses >= 3) return 1;
+    if (guesses >= kGuessesForTwoHearts) return 2;
+    if (guesses >= kGuessesToWin) return 1;
     return 0;
 }
 
@@ -120,8 +77,8 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
     switch (action) {
         case CareAction::Meal:
             og = changeHearts(std::move(og), now, {.hungerDelta = 1});
-            og.weightLb = addWeight(og.weightLb, 1);
-            s.cleanliness -= 5;
+            og.weightLb = addWeight(og.weightLb, kMealWeightGainLb);
+            s.cleanliness -= kMealCleanlinessCost;
             og = countMeal(std::move(og), now);
             pet.lastFedAt = now;
             break;
@@ -130,9 +87,9 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
             const bool wasFull = og.happyHearts >= kMaxHearts;
             og = changeHearts(std::move(og), now, {.happyDelta = 1});
             if (wasFull) og = countSicknessOnset(before, makeSick(std::move(og), 1, now));
-            og.weightLb = addWeight(og.weightLb, 2);
-            s.cleanliness -= 4;
-            if (wasFull) s.health -= 8;
+            og.weightLb = addWeight(og.weightLb, kCandyWeightGainLb);
+            s.cleanliness -= kCandyCleanlinessCost;
+            if (wasFull) s.health -= kCandyWhenFullHealthCost;
             og = countCandy(std::move(og), now);
             pet.lastFedAt = now;
             break;
@@ -142,19 +99,19 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
             og.poopCount = 0;
             og.poopLastDroppedAt = now;
             og = closeAttentionCall(std::move(og), AttentionKind::Poop);
-            s.cleanliness += hadPoop ? 36 : 12;
-            if (hadPoop) s.health += 5;
+            s.cleanliness += hadPoop ? kToiletCleanlinessWithPoop : kToiletCleanlinessWithoutPoop;
+            if (hadPoop) s.health += kToiletHealthWithPoop;
             pet.lastCleanedAt = now;
             break;
         }
         case CareAction::Rest:
-            s.energy += 26;
+            s.energy += kRestEnergy;
             break;
         case CareAction::Medicine: {
             const bool wasSick = og.isSick;
             og = treatSickness(std::move(og));
-            s.health += wasSick ? 14 : 4;
-            s.energy -= 4;
+            s.health += wasSick ? kMedicineHealthWhenSick : kMedicineHealthWhenWell;
+            s.energy -= kMedicineEnergyCost;
             pet.lastTreatedAt = now;
             break;
         }
@@ -167,7 +124,7 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
                 og = closeAttentionCall(std::move(og), AttentionKind::Discipline);
                 og.disciplineMeter =
                     std::min(kDisciplineMeterMax, og.disciplineMeter + kDisciplineAnswerMeterGain);
-                s.discipline += 18;
+                s.discipline += kDisciplineAnswerGain;
             } else {
                 og = changeHearts(std::move(og), now, {.happyDelta = -1});
             }
@@ -220,7 +177,9 @@ std::string normalisePetName(std::string_view text) {
     std::size_t units = 0;
     bool pendingSpace = false;
     for (std::size_t at = 0; at < text.size();) {
-        const char32_t cp = decodeOne(text, at);
+        // Malformed bytes become U+FFFD, so any bytes at all make a name
+        // that the save writer can store.
+        const char32_t cp = decodeUtf8(text, at).value_or(kReplacement);
         if (isWhiteSpace(cp)) {
             pendingSpace = !out.empty();
             continue;
@@ -254,16 +213,17 @@ Pet togglePetPause(const Pet& pet, Timestamp now) {
 Pet applyGameResult(const Pet& pet, double correctGuesses, Timestamp now) {
     Pet next = advancePet(pet, now);
     if (!acceptsCare(next)) return next;
-    const int guesses = std::isnan(correctGuesses)
-                            ? 0
-                            : static_cast<int>(std::clamp(roundHalfUp(correctGuesses), 0.0, 5.0));
+    const int guesses =
+        std::isnan(correctGuesses)
+            ? 0
+            : static_cast<int>(std::clamp(roundHalfUp(correctGuesses), 0.0, double(kGameRounds)));
     next.og = changeHearts(next.og, now, {.happyDelta = double(heartsForGuesses(guesses))});
-    next.og.weightLb = addWeight(next.og.weightLb, -1);
+    next.og.weightLb = addWeight(next.og.weightLb, -kGameWeightLossLb);
     next.og = countGame(next.og, now);
     RawStats stats = toRaw(next.stats);
-    stats.energy -= 14;
-    stats.cleanliness -= 8;
-    stats.discipline += 2;
+    stats.energy -= kGameEnergyCost;
+    stats.cleanliness -= kGameCleanlinessCost;
+    stats.discipline += kGameDisciplineGain;
     next.lastPlayedAt = now;
     next.lastUpdatedAt = now;
     return finishAction(std::move(next), stats, now);

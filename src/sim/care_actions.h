@@ -11,6 +11,12 @@ namespace pomvee::sim {
 
 inline constexpr std::size_t kMaxNameUnits = 16;  // UTF-16 code units
 
+// The guessing game: its rounds, and the correct guesses that earn one happy
+// heart (a win) and two.
+inline constexpr int kGameRounds = 5;
+inline constexpr int kGuessesToWin = 3;
+inline constexpr int kGuessesForTwoHearts = kGameRounds;
+
 Pet setDeviceClock(const Pet& pet, Timestamp now);
 Pet startPetWithName(const Pet& pet, std::string_view name, Timestamp now);
 // `text` is UTF-8; the length limit counts UTF-16 code units.

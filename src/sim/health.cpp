@@ -54,14 +54,35 @@ double overweightHealthDrift(Stage stage, int weightLb, double minutes) {
     return -minutes * excess * kOverweightLossPerLbMinute;
 }
 
+namespace {
+
+// Below `needBelow` a meter costs health by its shortfall times the rate per
+// minute; when every meter is at or above `thrivingFrom`, health recovers.
+struct MeterNeed {
+    int PetStats::*meter;
+    int needBelow;
+    double lossPerPointMinute;
+    int thrivingFrom;
+};
+constexpr MeterNeed kMeterNeeds[] = {
+    {&PetStats::hunger, 28, 0.01, 62},
+    {&PetStats::cleanliness, 28, 0.012, 62},
+    {&PetStats::energy, 20, 0.006, 42},
+    {&PetStats::happiness, 24, 0.006, 42},
+};
+constexpr int kFullHealth = 100;
+
+}  // namespace
+
 double careHealthDrift(const PetStats& stats, double minutes) {
-    const double need =
-        shortfall(stats.hunger, 28) * 0.01 + shortfall(stats.cleanliness, 28) * 0.012 +
-        shortfall(stats.energy, 20) * 0.006 + shortfall(stats.happiness, 24) * 0.006;
+    double need = 0;
+    bool thriving = true;
+    for (const MeterNeed& m : kMeterNeeds) {
+        need += shortfall(stats.*m.meter, m.needBelow) * m.lossPerPointMinute;
+        thriving = thriving && stats.*m.meter >= m.thrivingFrom;
+    }
     if (need > 0) return -minutes * need;
-    const bool thriving = stats.hunger >= 62 && stats.cleanliness >= 62 && stats.energy >= 42 &&
-                          stats.happiness >= 42;
-    if (stats.health < 100 && thriving) return minutes * kCareRecoveryPerMinute;
+    if (stats.health < kFullHealth && thriving) return minutes * kCareRecoveryPerMinute;
     return 0;
 }
 

@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "sim/rounding.h"
+#include "sim/word_table.h"
 
 namespace pomvee::sim {
 namespace {
-
-template <typename Enum, std::size_t N>
-using WordTable = std::array<std::pair<Enum, std::string_view>, N>;
 
 constexpr WordTable<Stage, 6> kStageWords{{{Stage::Egg, "egg"},
                                            {Stage::Baby, "baby"},
@@ -64,22 +62,6 @@ constexpr WordTable<CareAction, 9> kActionWords{{{CareAction::Meal, "meal"},
                                                  {CareAction::Light, "light"},
                                                  {CareAction::Sound, "sound"},
                                                  {CareAction::Discipline, "discipline"}}};
-
-template <typename Enum, std::size_t N>
-std::string_view wordOf(const WordTable<Enum, N>& table, Enum value) {
-    for (const auto& [each, word] : table) {
-        if (each == value) return word;
-    }
-    return {};
-}
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> valueOf(const WordTable<Enum, N>& table, std::string_view word) {
-    for (const auto& [each, candidate] : table) {
-        if (candidate == word) return each;
-    }
-    return std::nullopt;
-}
 
 // Rounds, then limits; a value that is not finite gives `whenNotFinite`.
 int roundAndLimit(double value, int low, int high, int whenNotFinite) {

@@ -111,6 +111,11 @@ struct EvolutionState {
     bool operator==(const EvolutionState&) const = default;
 };
 
+// The device state: hearts, weight, the device clock and age, poop, sickness,
+// lights, the open attention call, death, the care history and evolution.
+// The short name is the save document's key for it (`Pet::og`), kept so that
+// the record and the document read alike; the six meters beside it in `Pet`
+// are derived from or adjusted by what it holds.
 struct OgState {
     int hungerHearts = 0;
     int happyHearts = 0;

@@ -27,6 +27,7 @@ using sim::DeathCause;
 using sim::Pet;
 using sim::Timestamp;
 using sim::WeightSample;
+using sim::kMaxUnpausedAgeMs;
 
 constexpr Timestamp kNow = 1750000000000;
 constexpr Timestamp kBorn = kNow - 10 * sim::kMsPerDay;
@@ -200,7 +201,6 @@ TEST(SaveDocumentRoundTrip, NewEggReadsBackUnchanged) {
     EXPECT_EQ(parsed.save.pet, egg);
     EXPECT_EQ(parsed.save.savedAt, kNow);
     EXPECT_EQ(parsed.save.schemaVersion, 2);
-    EXPECT_TRUE(parsed.repaired);
 }
 
 TEST(SaveDocumentRoundTrip, FullyPopulatedRecordReadsBackUnchanged) {
@@ -217,7 +217,6 @@ TEST(SaveDocumentRoundTrip, FullyPopulatedRecordReadsBackUnchanged) {
         const ParsedSave parsed = parseOk(saveDocumentText(createSaveDocument(pet, kNow - 5)));
         EXPECT_EQ(parsed.save.pet, pet);
         EXPECT_EQ(parsed.save.savedAt, kNow - 5);
-        EXPECT_TRUE(parsed.repaired);
     }
 }
 
@@ -318,7 +317,6 @@ TEST(SaveDocumentParse, AcceptsEnvelopeVariantsAndChecksSavedAt) {
         EXPECT_EQ(parsed.save.schemaVersion, 2);
         EXPECT_EQ(parsed.save.pet, c.pet);
         EXPECT_EQ(parsed.save.savedAt, c.savedAt);
-        EXPECT_TRUE(parsed.repaired);
     }
 }
 

@@ -90,7 +90,7 @@ TEST(CareActions, CandyAtFullHappinessMakesThePetSick) {
     EXPECT_EQ(sweet.stats.cleanliness, three.stats.cleanliness - 4);
 }
 
-TEST(CareActions, ToiletMedicineRestAndLight) {
+TEST(CareActions, ToiletClearsPoopAndItsCallAndCleansMoreWhenThereWasPoop) {
     Pet dirty = awakeChild();
     dirty.og.poopCount = 3;
     dirty.og.attentionCall = {AttentionKind::Poop, kNow};
@@ -101,7 +101,9 @@ TEST(CareActions, ToiletMedicineRestAndLight) {
     EXPECT_EQ(clean.stats.cleanliness, 56);
     EXPECT_EQ(clean.stats.health, dirty.stats.health + 5);
     EXPECT_EQ(applyPetAction(awakeChild(), CareAction::Toilet, kNow).stats.cleanliness, 88);
+}
 
+TEST(CareActions, MedicineHelpsAHealthyPetLittleAndTreatsASickOneByOneLevel) {
     const Pet dosed = applyPetAction(awakeChild(), CareAction::Medicine, kNow);
     EXPECT_EQ(dosed.stats.health, awakeChild().stats.health + 4);
     EXPECT_EQ(dosed.stats.energy, awakeChild().stats.energy - 4);
@@ -113,9 +115,13 @@ TEST(CareActions, ToiletMedicineRestAndLight) {
     EXPECT_EQ(better.og.sicknessSeverity, 1);
     EXPECT_TRUE(better.og.isSick);
     EXPECT_EQ(better.stats.health, 64);
+}
 
+TEST(CareActions, RestRaisesEnergy) {
     EXPECT_EQ(applyPetAction(awakeChild(), CareAction::Rest, kNow).stats.energy, 96);
+}
 
+TEST(CareActions, LightTogglesAndClosesTheLightsCall) {
     Pet dark = awakeChild();
     dark.og.attentionCall = {AttentionKind::Lights, kNow};
     const Pet off = applyPetAction(dark, CareAction::Light, kNow);

@@ -190,25 +190,30 @@ TEST(Death, ApplyDeathKeepsAStoredMomentAndFillsAMissingCause) {
 
 TEST(Mood, FirstMatchingRule) {
     // Awake: the clock was set at kT and the pet is looked at one hour later.
-    Pet pet = livingPet(Stage::Child, 30 * kHour, kT, kT + kHour);
-    pet.og.hungerHearts = pet.og.happyHearts = 3;
-    pet.stats = syncHeartMeters(PetStats{0, 0, 51, 66, 50, 50}, pet.og);
-    EXPECT_EQ(deriveMood(pet), Mood::Happy);
-    pet.stats.health = 65;
-    EXPECT_EQ(deriveMood(pet), Mood::Neutral);
-    pet.stats.energy = 17;
-    EXPECT_EQ(deriveMood(pet), Mood::Sleeping);
-    pet.stats.energy = 50;
-    pet.stats.hunger = 0;
-    EXPECT_EQ(deriveMood(pet), Mood::Angry);
-    pet.stats.hunger = 75;
-    pet.stats.happiness = 25;
-    EXPECT_EQ(deriveMood(pet), Mood::Sad);
-    pet.stats.cleanliness = 5;
-    pet.stats.energy = 10;
-    EXPECT_EQ(deriveMood(pet), Mood::Sick);
-    pet.stats.health = 0;
-    EXPECT_EQ(deriveMood(pet), Mood::Dead);
+    // Each row changes the meters of this happy pet; the first rule that
+    // matches names the mood, so a row also holds the later rules' conditions.
+    Pet base = livingPet(Stage::Child, 30 * kHour, kT, kT + kHour);
+    base.og.hungerHearts = base.og.happyHearts = 3;
+    base.stats = syncHeartMeters(PetStats{0, 0, 51, 66, 50, 50}, base.og);
+    const struct {
+        const char* what;
+        PetStats stats;
+        Mood mood;
+    } rows[] = {
+        {"all meters fair", {75, 75, 51, 66, 50, 50}, Mood::Happy},
+        {"health just below the happy line", {75, 75, 51, 65, 50, 50}, Mood::Neutral},
+        {"tired", {75, 75, 51, 65, 17, 50}, Mood::Sleeping},
+        {"starving", {0, 75, 51, 65, 50, 50}, Mood::Angry},
+        {"unhappy", {75, 25, 51, 65, 50, 50}, Mood::Sad},
+        {"filthy and exhausted beats sad and tired", {75, 25, 5, 65, 10, 50}, Mood::Sick},
+        {"no health beats everything", {75, 25, 5, 0, 10, 50}, Mood::Dead},
+    };
+    ASSERT_EQ(base.stats, rows[0].stats);
+    for (const auto& row : rows) {
+        Pet pet = base;
+        pet.stats = row.stats;
+        EXPECT_EQ(deriveMood(pet), row.mood) << row.what;
+    }
 
     Pet night = livingPet(Stage::Child, 30 * kHour, kT, kT + 13 * kHour);  // device 21:00
     EXPECT_EQ(deriveMood(night), Mood::Sleeping);

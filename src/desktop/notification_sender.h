@@ -1,0 +1,29 @@
+#pragma once
+
+// The host's desktop notifications: one notification per call with exactly
+// the given title and body, under the application's identity.
+
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+#include "host/command_table.h"
+#include "ui/notify/desktop_notifications.h"
+
+namespace pomvee::host {
+
+class DesktopNotificationSender final : public NotificationSender {
+  public:
+    // On Linux the freedesktop notification service on the session bus; on
+    // other platforms the tray icon's own messages (Windows toasts).
+    explicit DesktopNotificationSender(QSystemTrayIcon* tray);
+    ~DesktopNotificationSender() override;
+
+    Status send(const std::string& title, const std::string& body) override;
+
+  private:
+    QSystemTrayIcon* tray_;
+    std::unique_ptr<ui::NotificationService> service_;
+};
+
+}  // namespace pomvee::host

@@ -1,0 +1,73 @@
+#include "ui/device/device_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+
+#include <cmath>
+
+#include "ui/app/qt_text.h"
+#include "ui/device/device_painter.h"
+#include "ui/device/device_style.h"
+#include "ui/navigation/navigation.h"
+
+namespace pomvee::ui::device_parts {
+
+namespace g = device_geometry;
+
+DeviceButtonWidget::DeviceButtonWidget(QWidget* parent) : QAbstractButton(parent) {
+    setFixedSize(kButtonFaceSize, kButtonFaceSize);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DeviceButtonWidget::setFace(const ButtonFace& face) {
+    setText(qs(face.label));
+    setAccessibleName(qs(face.label));
+    setEnabled(!face.disabled);
+    setCursor(face.disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    update();
+}
+
+bool DeviceButtonWidget::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= g::kButtonSize / 2.0;
+}
+
+// Only the primary button presses; a secondary click is the shell menu's.
+void DeviceButtonWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::mousePressEvent(e);
+}
+
+void DeviceButtonWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.48);
+    const bool pressed = isDown();
+    const double dpr = paintRatio(p);
+    const QString key = QStringLiteral("pomvee-button-%1-%2").arg(pressed).arg(dpr);
+    QPixmap face;
+    if (!QPixmapCache::find(key, &face)) {
+        face = renderButtonFace(pressed ? ButtonLook::Pressed : ButtonLook::Normal, dpr);
+        QPixmapCache::insert(key, face);
+    }
+    p.drawPixmap(0, 0, face);
+    const QRectF circle(kButtonFacePad, kButtonFacePad + (pressed ? 3 : 0), g::kButtonSize,
+                        g::kButtonSize);
+    const QFont font = style::font(style::kButtonLabel);
+    p.setFont(font);
+    const QString label = elided(font, text(), circle.width() - 8);
+    drawPlainText(p, circle.translated(0, 1), Qt::AlignCenter, label, rgba(0xfff5b9bf));
+    drawPlainText(p, circle.translated(0, -1), Qt::AlignCenter, label, rgba(0x7b3a0e47));
+    drawPlainText(p, circle, Qt::AlignCenter, label, style::color(style::kShellInk));
+    if (hasFocus()) {
+        p.setOpacity(1);
+        paintFocusOutline(p, RoundBox{circle, circle.width() / 2, circle.height() / 2}, 3, 3,
+                          style::color(style::kFocus));
+    }
+}
+
+}  // namespace pomvee::ui::device_parts

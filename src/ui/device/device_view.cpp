@@ -1,0 +1,535 @@
+#include "ui/device/device_view.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmapCache>
+
+#include <cmath>
+
+#include "sim/pet.h"
+#include "ui/app/app_controller.h"
+#include "ui/app/qt_text.h"
+#include "ui/device/device_button.h"
+#include "ui/device/device_painter.h"
+#include "ui/device/device_style.h"
+#include "ui/device/flat_button.h"
+#include "ui/device/header_plate.h"
+#include "ui/device/icon_row.h"
+#include "ui/device/lights_overlay.h"
+#include "ui/device/line_icons.h"
+#include "ui/device/name_entry.h"
+#include "ui/device/shell_body.h"
+#include "ui/device/shell_menu.h"
+#include "ui/device/swatch.h"
+#include "ui/device/text_box.h"
+#include "ui/game/game_view.h"
+#include "ui/game/guess_game.h"
+#include "ui/navigation/action_menu.h"
+#include "ui/pages/memorial_pages.h"
+#include "ui/pages/status_format.h"
+#include "ui/pages/status_pages.h"
+#include "ui/screen/pet_stage.h"
+
+namespace pomvee::ui {
+
+namespace g = device_geometry;
+
+namespace {
+
+bool isFreshEgg(const sim::Pet& pet) {
+    return pet.stage == sim::Stage::Egg && pet.og.clockState == sim::ClockState::Unset &&
+           !pet.og.clockSetAt && pet.og.unpausedAgeMs == 0;
+}
+
+QString stageAndForm(const sim::Pet& pet) {
+    return qs(sim::toWord(pet.stage)) + QLatin1Char(' ') +
+           qs(formText(pet.og.evolution.characterForm));
+}
+
+// Forwards the navigation's calls to the controller.
+class ControllerActions final : public NavigationActions {
+  public:
+    explicit ControllerActions(AppController& controller) : controller_(controller) {}
+    void onAction(sim::CareAction action) override { controller_.actWithCue(action); }
+    void onSetClock() override { controller_.setClock(); }
+    void onTogglePause() override { controller_.togglePause(); }
+    void onReset() override { controller_.reset(); }
+
+  private:
+    AppController& controller_;
+};
+
+// The message and the error strip are announced as status messages.
+constexpr const char* kStatusTextName = "pomvee-status-text";
+
+QAccessibleInterface* statusTextAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->objectName() != QLatin1String(kStatusTextName)) return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::StatusBar);
+}
+
+}  // namespace
+
+using namespace device_parts;
+
+DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOptions options)
+    : QWidget(parent), controller_(controller), options_(std::move(options)) {
+    actions_ = std::make_unique<ControllerActions>(controller_);
+    if (!options_.careReactionTimer) {
+        ownCareTimer_ = std::make_unique<QtRestartableTimer>();
+        options_.careReactionTimer = ownCareTimer_.get();
+    }
+    if (!options_.gameReactionTimer) {
+        ownGameTimer_ = std::make_unique<QtRestartableTimer>();
+        options_.gameReactionTimer = ownGameTimer_.get();
+    }
+    if (!options_.game) {
+        if (!options_.gamePauseTimer) {
+            ownPauseTimer_ = std::make_unique<QtRestartableTimer>();
+            options_.gamePauseTimer = ownPauseTimer_.get();
+        }
+        auto game = std::make_unique<GuessGame>(
+            *options_.gamePauseTimer,
+            options_.gameRandom ? options_.gameRandom : systemUniformSource());
+        guessGame_ = game.get();
+        ownGame_ = std::move(game);
+        options_.game = ownGame_.get();
+    }
+    navigation_ = std::make_unique<Navigation>(NavigationServices{
+        *actions_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
+
+    setFixedSize(g::kWindow);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Pomvee"));
+    static const bool statusRolesInstalled = [] {
+        QAccessible::installFactory(statusTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(statusRolesInstalled);
+    build();
+    if (guessGame_) wireGuessGame();
+
+    connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
+    // The device itself holds the focus at first, so no icon or button wears a
+    // focus ring until the user tabs to it; the keys work either way.
+    setFocus(Qt::OtherFocusReason);
+    connect(&controller_, &AppController::shellColorChanged, this, &DeviceView::refresh);
+    connect(&controller_, &AppController::alwaysOnTopChanged, this, &DeviceView::refresh);
+    navigation_->setChangeListener([this] { refresh(); });
+    qApp->installEventFilter(this);
+    onStateChanged();
+}
+
+DeviceView::~DeviceView() {
+    qApp->removeEventFilter(this);
+    navigation_->setChangeListener({});
+    if (guessGame_) guessGame_->setHooks({});
+}
+
+void DeviceView::wireGuessGame() {
+    gameView_ = new GameView(*guessGame_, nullptr, options_.stageClock);
+    setViewWidget(ScreenView::Game, gameView_);
+    gameView_->setPet(controller_.state().pet);
+    connect(&controller_, &AppController::stateChanged, gameView_,
+            [this] { gameView_->setPet(controller_.state().pet); });
+    guessGame_->setHooks({
+        .completed = [this](int correct) { controller_.completeGameWithJingle(correct); },
+        .finished =
+            [this](GameOutcome outcome) {
+                navigation_->setGameReaction(outcome == GameOutcome::Win ? Reaction::GameWin
+                                                                         : Reaction::GameLoss);
+            },
+        .changed =
+            [this] {
+                gameView_->refresh();
+                navigation_->onGameChanged();
+            },
+    });
+}
+
+void DeviceView::build() {
+    body_ = new ShellBody(*this);
+    body_->move(shellOrigin());
+    body_->setAccessibleName(QStringLiteral("Device"));
+
+    header_ = new HeaderPlate(body_);
+    header_->setGeometry(namePlateRect().toAlignedRect());
+    nameText_ = new TextBox(
+        header_,
+        TextBox::text(style::font(style::kPlateName), style::color(style::kPlateText),
+                      Qt::AlignRight | Qt::AlignVCenter, style::color(style::kPlateShadow, 0x7a)));
+    statusText_ = new TextBox(
+        header_,
+        TextBox::text(style::font(style::kPlateStatus), style::color(style::kPlateText),
+                      Qt::AlignLeft | Qt::AlignVCenter, style::color(style::kPlateShadow, 0x7a)));
+
+    screen_ = new QWidget(body_);
+    screen_->setAccessibleName(QStringLiteral("Pet screen"));
+    screen_->setGeometry(g::kInterior);
+
+    stage_ = new PetStage(screen_, options_.stageClock);
+    stage_->setMode(StageMode::Pet);
+    stage_->move(g::kPetView.topLeft());
+    stage_->hide();
+
+    // The pages are created before the icon rows so that they lie under them.
+    auto* statusPages = new StatusPages(screen_);
+    statusPages->hide();
+    views_[static_cast<std::size_t>(ScreenView::Status)] = statusPages;
+    auto* memorialPages = new MemorialPages(screen_, options_.stageClock);
+    memorialPages->hide();
+    views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
+
+    auto select = [this](int index) { navigation_->select(index); };
+    topRow_ = new IconRow(screen_, g::kTopRow, 0, static_cast<int>(kActionMenuSplit),
+                          QStringLiteral("top LCD menu icons"), select);
+    bottomRow_ = new IconRow(screen_, g::kBottomRow, static_cast<int>(kActionMenuSplit),
+                             static_cast<int>(kActionMenuSize - kActionMenuSplit),
+                             QStringLiteral("bottom LCD menu icons"), select);
+
+    readoutLine_ = new QWidget(screen_);
+    readoutLine_->setAccessibleName(QStringLiteral("Readouts"));
+    readoutLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const TextBox::Look readoutLook = TextBox::boxed(
+        style::font(style::kReadout), style::color(style::kInk), style::color(style::kGlass, 0xb8),
+        style::color(style::kBoxInk, 0x6b), QMarginsF(5, 3, 5, 3));
+    int x = 0;
+    for (std::size_t i = 0; i < readouts_.size(); ++i) {
+        readouts_[i] = new TextBox(readoutLine_, readoutLook);
+        const int h = readouts_[i]->lineBoxHeight();
+        readouts_[i]->setGeometry(x, 0, g::kReadoutWidths[i], h);
+        x += g::kReadoutWidths[i] + g::kReadoutGap;
+    }
+    const int readoutHeight = readouts_[0]->lineBoxHeight();
+    readoutLine_->setGeometry(g::kReadoutsLeft,
+                              g::kInterior.height() - g::kReadoutsFootGap - readoutHeight,
+                              x - g::kReadoutGap, readoutHeight);
+
+    errorStrip_ = new TextBox(
+        screen_, TextBox::boxed(style::font(style::kErrorStrip), style::color(style::kShellInk),
+                                style::color(style::kHighlight, 0xdb), rgba(0x44261794),
+                                QMarginsF(6, 3, 6, 3)));
+    const int errorHeight = errorStrip_->lineBoxHeight();
+    errorStrip_->setGeometry(g::kErrorLeft, g::kInterior.height() - g::kErrorFootGap - errorHeight,
+                             g::kErrorWidth, errorHeight);
+    errorStrip_->setObjectName(kStatusTextName);
+    errorStrip_->hide();
+
+    TextBox::Look messageLook =
+        TextBox::text(style::font(style::kMessage), style::color(style::kInk));
+    messageLook.wrap = true;
+    message_ = new TextBox(screen_, messageLook);
+    message_->setObjectName(kStatusTextName);
+    message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
+
+    nameEntry_ = new NameEntry(
+        screen_, [this](const QString& name) { controller_.startNamedPet(name.toStdString()); });
+    nameEntry_->hide();
+
+    lightsOff_ = new LightsOverlay(screen_);
+    lightsOff_->hide();
+
+    auto* row = new QWidget(body_);
+    row->setAccessibleName(QStringLiteral("Device buttons"));
+    row->setGeometry(g::kButtonRow.left(), g::kButtonRow.top() - kButtonFacePad,
+                     g::kButtonRow.width(), g::kButtonRow.height() + 2 * kButtonFacePad);
+    const std::array<DeviceButton, 3> which{DeviceButton::A, DeviceButton::B, DeviceButton::C};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i] = new DeviceButtonWidget(row);
+        buttons_[i]->move(g::kButtonLeft[i] - kButtonFacePad - row->x(),
+                          g::kButtonTop[i] - kButtonFacePad - row->y());
+        connect(buttons_[i], &QAbstractButton::clicked, this,
+                [this, b = which[i]] { navigation_->click(b); });
+    }
+
+    menu_ = new ShellMenu(
+        body_, [this](std::string_view key) { controller_.onShellColorChange(std::string(key)); },
+        [this](bool on) { controller_.onAlwaysOnTopChange(on); }, [this] { closeShellMenu(); });
+    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
+    menu_->hide();
+}
+
+QPoint DeviceView::shellOrigin() const {
+    return QPoint((g::kWindow.width() - g::kShell.width()) / 2,
+                  (g::kWindow.height() - g::kShell.height()) / 2) +
+           dragOffset_;
+}
+
+void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
+    auto& slot = views_[static_cast<std::size_t>(view)];
+    if (slot) slot->hide();
+    slot = widget;
+    if (widget) {
+        widget->setParent(screen_);
+        widget->stackUnder(topRow_);
+        widget->hide();
+    }
+    refresh();
+}
+
+void DeviceView::onStateChanged() {
+    const AppState& state = controller_.state();
+    refreshing_ = true;
+    navigation_->onPetChanged(state.pet);
+    navigation_->setNameEntryShown(state.pet && isFreshEgg(*state.pet));
+    refreshing_ = false;
+    refresh();
+}
+
+void DeviceView::refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    body_->setShellColor(controller_.shellColor());
+    refreshHeader();
+    refreshScreen();
+    refreshButtons();
+    refreshMenu();
+    refreshing_ = false;
+}
+
+void DeviceView::refreshHeader() {
+    const auto& pet = controller_.state().pet;
+    nameText_->setText(pet ? QString::fromStdString(pet->name) : qs(sim::kDefaultPetName));
+    statusText_->setText(pet ? stageAndForm(*pet) : QStringLiteral("loading"));
+
+    // Two columns 6 px apart, the pair centred; the name column carries the
+    // divider 7 px after the text.
+    const QRectF inner = QRectF(header_->rect()).adjusted(2 + 8, 2 + 3, -2 - 8, -2 - 3);
+    const double nameWidth =
+        QFontMetricsF(nameText_->look().font).horizontalAdvance(nameText_->text());
+    const double statusWidth =
+        QFontMetricsF(statusText_->look().font).horizontalAdvance(statusText_->text());
+    constexpr double kDivider = 7 + 1;
+    constexpr double kGap = 6;
+    const double room = inner.width() - kGap;
+    double statusShown = std::min(statusWidth + 1, room / 2);
+    double nameShown = std::min(nameWidth + 1 + kDivider, room - statusShown);
+    statusShown = std::min(statusWidth + 1, room - nameShown);
+    const double left = inner.left() + (inner.width() - (nameShown + kGap + statusShown)) / 2;
+    nameText_->setGeometry(
+        QRectF(left, 0, nameShown - kDivider, header_->height()).toAlignedRect());
+    statusText_->setGeometry(
+        QRectF(left + nameShown + kGap, 0, statusShown, header_->height()).toAlignedRect());
+    const QFontMetricsF nameMetrics(nameText_->look().font);
+    const double baseline = (header_->height() - nameMetrics.height()) / 2 + nameMetrics.ascent();
+    const double textSize = 12.48;
+    header_->setDivider(QRectF(left + nameShown - kDivider + 7,
+                               baseline + 0.1 * textSize - 0.72 * textSize, 1, 0.72 * textSize));
+}
+
+void DeviceView::refreshScreen() {
+    const AppState& state = controller_.state();
+    const auto& pet = state.pet;
+    const ScreenMode content =
+        !pet ? ScreenMode::Message
+             : (isFreshEgg(*pet) ? ScreenMode::NameEntry : ScreenMode::Normal);
+    const bool normal = content == ScreenMode::Normal;
+
+    message_->setVisible(content == ScreenMode::Message);
+    if (!pet) {
+        message_->setText(state.error ? QString::fromStdString(*state.error)
+                                      : (state.isLoading ? QStringLiteral("Waking...")
+                                                         : QStringLiteral("No pet")));
+    }
+
+    const bool entryWasShown = mode_ == ScreenMode::NameEntry;
+    nameEntry_->setVisible(content == ScreenMode::NameEntry);
+    if (content == ScreenMode::NameEntry) {
+        if (!entryWasShown || !shownPetName_ || *shownPetName_ != pet->name) {
+            nameEntry_->edit()->setText(QString::fromStdString(pet->name));
+        }
+        if (!entryWasShown) nameEntry_->edit()->setFocus(Qt::OtherFocusReason);
+    }
+    shownPetName_ = pet ? std::optional<std::string>(pet->name) : std::nullopt;
+    mode_ = content;
+
+    const ScreenView view = navigation_->view();
+    const bool petView = normal && view == ScreenView::Pet;
+    // The pet view opens afresh each time it comes back: its clocks start at 0.
+    if (petView && stage_->isHidden()) stage_->resetClocks();
+    stage_->setVisible(petView);
+    if (petView) {
+        const StageReaction reaction = navigation_->stageReaction();
+        stage_->setPet(pet);
+        stage_->setReaction(reaction.reaction, reaction.reactionKey);
+    }
+    // The pages read the pet each time, so an open page follows it.
+    if (auto* pages = qobject_cast<StatusPages*>(views_[std::size_t(ScreenView::Status)].data());
+        pages && normal && view == ScreenView::Status) {
+        pages->setContent(pet, navigation_->statusPage());
+    }
+    if (auto* pages =
+            qobject_cast<MemorialPages*>(views_[std::size_t(ScreenView::Memorial)].data());
+        pages && normal && view == ScreenView::Memorial) {
+        pages->setContent(pet, navigation_->memorialPage());
+    }
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        if (views_[i])
+            views_[i]->setVisible(normal && static_cast<std::size_t>(view) == i && !petView);
+    }
+
+    topRow_->setVisible(normal && navigation_->topRowShown());
+    bottomRow_->setVisible(normal && navigation_->bottomRowShown());
+    topRow_->setSelected(navigation_->selectedActionIndex());
+    bottomRow_->setSelected(navigation_->selectedActionIndex());
+
+    readoutLine_->setVisible(normal);
+    const Readouts texts = navigation_->readouts();
+    readouts_[0]->setText(QString::fromStdString(texts.attention));
+    readouts_[1]->setText(QString::fromStdString(texts.selection));
+    readouts_[2]->setText(QString::fromStdString(texts.caption));
+    TextBox::Look attention = readouts_[1]->look();
+    if (texts.attentionActive) {
+        attention.color = QColor(0x162516);
+        attention.background = style::color(style::kHighlight, 0xcc);
+    }
+    readouts_[0]->setLook(attention);
+
+    errorStrip_->setVisible(normal && state.error.has_value());
+    errorStrip_->setText(state.error ? QString::fromStdString(*state.error) : QString());
+
+    lightsOff_->setVisible(pet && pet->og.lightsOff);
+    lightsOff_->raise();
+}
+
+void DeviceView::refreshButtons() {
+    const std::array<DeviceButton, 3> which{DeviceButton::A, DeviceButton::B, DeviceButton::C};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setFace(navigation_->button(which[i]));
+    }
+}
+
+void DeviceView::refreshMenu() {
+    menu_->show(controller_.shellColor(), controller_.alwaysOnTop());
+}
+
+bool DeviceView::isShellMenuOpen() const {
+    return menu_->isVisible();
+}
+
+void DeviceView::openShellMenu() {
+    refreshMenu();
+    menu_->setVisible(true);
+    menu_->raise();
+}
+
+void DeviceView::closeShellMenu() {
+    menu_->setVisible(false);
+}
+
+QString DeviceView::enteredName() const {
+    return nameEntry_->edit()->text();
+}
+
+QImage DeviceView::snapshot(double dpr) {
+    QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+bool DeviceView::belongsHere(QObject* object) const {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+bool DeviceView::inputHasFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == nameEntry_->edit() || focus == menu_->tick());
+}
+
+bool DeviceView::handleKey(int key) {
+    const auto button = buttonForKey(key, inputHasFocus());
+    if (!button) return false;
+    navigation_->press(*button);
+    return true;
+}
+
+bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        keyInFlight_ = nullptr;
+    } else if (event->type() == QEvent::KeyPress && belongsHere(watched)) {
+        // The filter sees a key again for every parent it travels up to. It is
+        // judged once, where it was first delivered: Enter in the name box
+        // starts the pet there, and the box then hides, so judged again at the
+        // parent it would also count as button B.
+        if (event != keyInFlight_) {
+            keyInFlight_ = event;
+            keyInFlightForInput_ = inputHasFocus();
+        }
+        if (keyInFlightForInput_) return QWidget::eventFilter(watched, event);
+        // A handled key has no other effect: Enter never also clicks a focused button.
+        if (handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    } else if (event->type() == QEvent::MouseButtonPress && isShellMenuOpen() &&
+               belongsHere(watched)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && widget != menu_ && !menu_->isAncestorOf(widget)) {
+            closeShellMenu();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DeviceView::startsDrag(QPoint p) const {
+    const QPointF c(g::kShell.width() / 2.0, g::kShell.height() / 2.0);
+    const double dx = (p.x() - c.x()) / c.x();
+    const double dy = (p.y() - c.y()) / c.y();
+    if (dx * dx + dy * dy > 1) return false;
+    if (g::kScreen.contains(p) || g::kButtonRow.contains(p)) return false;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (QRect(g::kButtonLeft[i], g::kButtonTop[i], g::kButtonSize, g::kButtonSize)
+                .contains(p)) {
+            return false;
+        }
+    }
+    return !(isShellMenuOpen() && menu_->geometry().contains(p));
+}
+
+void DeviceView::pressOnShell(QMouseEvent* event) {
+    if (drag_ || !startsDrag(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int press = ++pressCount_;
+    drag_ = Drag{press, event->button(), event->globalPosition(), dragOffset_, false};
+    body_->setCursor(Qt::ClosedHandCursor);
+    QPointer<DeviceView> self(this);
+    controller_.onDragStart([self, press](bool hostMoves) {
+        if (!self || !self->drag_ || self->drag_->press != press) return;
+        // The host moves the window; this press needs nothing more here.
+        if (hostMoves) return;
+        self->drag_->moving = true;
+    });
+}
+
+void DeviceView::moveOnShell(QMouseEvent* event) {
+    if (!drag_ || !drag_->moving) return;
+    const QPointF travel = event->globalPosition() - drag_->start;
+    dragOffset_ = drag_->offsetAtStart + travel.toPoint();
+    body_->move(shellOrigin());
+}
+
+void DeviceView::releaseOnShell(QMouseEvent* event) {
+    if (!drag_ || event->button() != drag_->button) return;
+    drag_.reset();
+    body_->setCursor(Qt::OpenHandCursor);
+}
+
+}  // namespace pomvee::ui

@@ -1,0 +1,26 @@
+#include "ui/device/header_plate.h"
+
+#include <QPainter>
+
+#include "ui/device/device_painter.h"
+#include "ui/device/device_style.h"
+
+namespace pomvee::ui::device_parts {
+
+HeaderPlate::HeaderPlate(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Pet identity"));
+}
+
+void HeaderPlate::setDivider(const QRectF& bar) {
+    divider_ = bar;
+    update();
+}
+
+void HeaderPlate::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(divider_, style::color(style::kWhite, 0x7a));
+}
+
+}  // namespace pomvee::ui::device_parts

@@ -1,0 +1,19 @@
+#include "ui/navigation/action_menu.h"
+
+namespace pomvee::ui {
+
+std::optional<int> actionMenuIndex(std::string_view key) {
+    for (std::size_t i = 0; i < actionMenu.size(); ++i) {
+        if (actionMenu[i].key == key) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+const ShellColorPreset& shellColorPreset(std::string_view key) {
+    for (const ShellColorPreset& preset : shellColorPresets) {
+        if (preset.key == key) return preset;
+    }
+    return shellColorPresets.front();
+}
+
+}  // namespace pomvee::ui

@@ -1,0 +1,277 @@
+#include "ui/pages/status_pages.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/evolution.h"
+#include "ui/device/device_painter.h"
+#include "ui/device/device_style.h"
+
+namespace pomvee::ui {
+
+namespace {
+
+constexpr QRect kStatusArea{14, 34, 192, 111};  // interior coordinates
+constexpr int kRowGap = 6;
+constexpr int kLabelColumn = 64;
+constexpr int kColumnGap = 6;
+constexpr int kValueMinWidth = 46;
+constexpr int kBadgeGap = 3;
+constexpr int kCellGapAboveBoxes = 6;
+constexpr int kBoxHeight = 16;
+const QColor kInk = style::color(style::kInk);
+
+QFont factFont() {
+    return style::font(style::kStatusFact);
+}
+QFont rowLabelFont() {
+    return style::font(style::kStatusRowLabel);
+}
+
+double lineHeight(const QFont& font) {
+    return std::ceil(QFontMetricsF(font).height());
+}
+double valueBoxHeight() {
+    return lineHeight(factFont()) + 2 * 2 + 2 * 2;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A bordered box: background under the border, the border, then an inner
+// highlight inside the border.
+void paintBox(QPainter& p, const QRectF& rect, double radius, const QColor& background,
+              const QColor& border, const QColor& highlight) {
+    const RoundBox box{rect, radius, radius};
+    p.fillPath(box.path(), background);
+    paintInnerRing(p, box, 2, border);
+    paintInnerShadow(p, box.grown(-2), QPointF(0, 1), 0, highlight);
+}
+
+void paintValueBox(QPainter& p, const QRectF& rect, const QString& text, double sidePad) {
+    paintBox(p, rect, 5, style::color(style::kGlass, 0xb8), style::color(style::kBoxInk, 0x6b),
+             style::color(style::kWhite, 0x33));
+    const QRectF inner = rect.adjusted(2 + sidePad, 2, -2 - sidePad, -2);
+    drawPlainText(p, inner, Qt::AlignCenter, elided(factFont(), text, inner.width()), kInk);
+}
+
+void paintCell(QPainter& p, const QRectF& rect, bool filled, bool segment) {
+    paintBox(p, rect, 4, style::color(style::kBoxInk, 0x24), style::color(style::kBoxInk, 0xc7),
+             style::color(style::kWhite, 0x29));
+    if (!filled) return;
+    const RoundBox inside{rect.adjusted(2, 2, -2, -2), 2, 2};
+    p.fillPath(inside.path(), segment ? QColor(0x9ee493) : style::color(style::kHighlight));
+    if (segment) {
+        const auto [from, to] = gradientLine(inside.rect, 135);
+        QLinearGradient shine(from, to);
+        shine.setColorAt(0, style::color(style::kWhite, 0x7a));
+        shine.setColorAt(0.52, style::color(style::kWhite, 0x00));
+        p.fillPath(inside.path(), shine);
+    } else {
+        const QPointF centre(inside.rect.left() + 0.35 * inside.rect.width(),
+                             inside.rect.top() + 0.32 * inside.rect.height());
+        QRadialGradient shine(centre, radialReach(inside.rect, centre, 0.30));
+        shine.setColorAt(0, style::color(style::kWhite, 0x8c));
+        shine.setColorAt(1, style::color(style::kWhite, 0x00));
+        p.fillPath(inside.path(), shine);
+    }
+}
+
+class RowWidget : public QWidget {
+  public:
+    RowWidget(QWidget* parent, StatusRow row) : QWidget(parent), row_(std::move(row)) {
+        setAccessibleName(qs(row_.accessibleName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    int rowHeight() const {
+        switch (row_.kind) {
+            case StatusRowKind::Fact:
+            case StatusRowKind::Age:
+                return static_cast<int>(valueBoxHeight());
+            case StatusRowKind::Hearts:
+            case StatusRowKind::Meter:
+                break;
+        }
+        return static_cast<int>(lineHeight(rowLabelFont())) + kCellGapAboveBoxes + kBoxHeight;
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (row_.kind == StatusRowKind::Fact || row_.kind == StatusRowKind::Age) {
+            paintFact(p);
+        } else {
+            paintCells(p);
+        }
+    }
+
+  private:
+    void paintFact(QPainter& p) {
+        const QFont font = factFont();
+        p.setFont(font);
+        const QRectF labelBox(0, 0, kLabelColumn, height());
+        QColor labelInk = kInk;
+        labelInk.setAlphaF(0.88f);
+        drawPlainText(p, labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      elided(font, qs(row_.label), labelBox.width()), labelInk);
+        const double left = kLabelColumn + kColumnGap;
+        const double column = width() - left;
+        const double boxHeight = valueBoxHeight();
+        const double top = (height() - boxHeight) / 2;
+        if (row_.kind == StatusRowKind::Age) {
+            const double badge = (column - 2 * kBadgeGap) / 3;
+            const QString badges[3] = {QString::number(row_.age.days) + QStringLiteral(" D"),
+                                       QString::number(row_.age.hours) + QStringLiteral(" H"),
+                                       QString::number(row_.age.minutes) + QStringLiteral(" M")};
+            for (int i = 0; i < 3; ++i) {
+                paintValueBox(p, QRectF(left + i * (badge + kBadgeGap), top, badge, boxHeight),
+                              badges[i], 3);
+            }
+            return;
+        }
+        const QString value = qs(row_.value);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(value);
+        const double boxWidth =
+            std::clamp(std::ceil(textWidth) + 2 * (6 + 2), double(kValueMinWidth), column);
+        paintValueBox(p, QRectF(width() - boxWidth, top, boxWidth, boxHeight), value, 6);
+    }
+
+    void paintCells(QPainter& p) {
+        const bool meter = row_.kind == StatusRowKind::Meter;
+        const QFont font = rowLabelFont();
+        p.setFont(font);
+        const double labelHeight = lineHeight(font);
+        drawPlainText(p, QRectF(0, 0, width(), labelHeight), Qt::AlignCenter,
+                      elided(font, qs(row_.label), width()), kInk);
+        const int count = meter ? kMeterSegments : kHeartBoxes;
+        const double column = meter ? 20 : 18;
+        const double gap = meter ? 5 : 8;
+        const double cell = meter ? 20 : 16;
+        const double span = count * column + (count - 1) * gap;
+        const double left = (width() - span) / 2;
+        const double top = labelHeight + kCellGapAboveBoxes;
+        for (int i = 0; i < count; ++i) {
+            const double x = left + i * (column + gap) + (column - cell) / 2;
+            paintCell(p, QRectF(x, top, cell, kBoxHeight), i < row_.filled, meter);
+        }
+    }
+
+    StatusRow row_;
+};
+
+StatusRow fact(std::string label, std::string value) {
+    StatusRow row{StatusRowKind::Fact, std::move(label), std::move(value), {}, 0, {}};
+    row.accessibleName = row.label + ": " + row.value;
+    return row;
+}
+
+StatusRow hearts(std::string label, int value) {
+    StatusRow row{StatusRowKind::Hearts, std::move(label), {}, {}, filledHeartBoxes(value), {}};
+    row.accessibleName = row.label + ": " + std::to_string(value) + " of 4";
+    return row;
+}
+
+StatusRow meter(std::string label, double value) {
+    StatusRow row{StatusRowKind::Meter, std::move(label), {}, {}, filledMeterSegments(value), {}};
+    row.accessibleName = row.label + ": " + std::to_string(meterPercent(value)) + " percent";
+    return row;
+}
+
+StatusRow age(std::int64_t ageMs) {
+    const AgeParts parts = splitAge(ageMs);
+    StatusRow row{StatusRowKind::Age, "Age", {}, parts, 0, {}};
+    row.accessibleName = "Age: " + std::to_string(parts.days) + " days, " +
+                         std::to_string(parts.hours) + " hours, " + std::to_string(parts.minutes) +
+                         " minutes";
+    return row;
+}
+
+}  // namespace
+
+StatusPage statusPage(const sim::Pet& pet, int pageIndex) {
+    const int page = ((pageIndex % 7) + 7) % 7;
+    const sim::OgState& og = pet.og;
+    switch (page) {
+        case 0:
+            return {"Age",
+                    "Age and weight status",
+                    {fact("Stage", std::string(sim::toWord(pet.stage))),
+                     fact("Form", formText(og.evolution.characterForm)), age(og.unpausedAgeMs),
+                     fact("Weight", weightText(og.weightLb))}};
+        case 1:
+            return {"Discipline",
+                    "Discipline status",
+                    {fact("Discipline", countText(og.disciplineMeter) + "%"),
+                     hearts("Discipline", disciplineHearts(og.disciplineMeter))}};
+        case 2:
+            return {
+                "Hungry",
+                "Hunger status",
+                {fact("Hunger", heartsText(og.hungerHearts)), hearts("Hungry", og.hungerHearts)}};
+        case 3:
+            return {"Happy",
+                    "Happiness status",
+                    {fact("Happy", heartsText(og.happyHearts)), hearts("Happy", og.happyHearts)}};
+        case 4:
+            return {"Clean",
+                    "Cleanliness status",
+                    {fact("Clean", percentText(pet.stats.cleanliness)),
+                     meter("Cleanliness", pet.stats.cleanliness)}};
+        case 5:
+            return {
+                "Health",
+                "Health status",
+                {fact("Health", percentText(pet.stats.health)), meter("Health", pet.stats.health)}};
+        default:
+            break;
+    }
+    return {"Rest",
+            "Energy and rest status",
+            {fact("Energy", percentText(pet.stats.energy)), meter("Rest", pet.stats.energy)}};
+}
+
+StatusPages::StatusPages(QWidget* parent) : QWidget(parent) {
+    setGeometry(QRect(QPoint(0, 0), device_geometry::kInterior.size()));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void StatusPages::setContent(const std::optional<sim::Pet>& pet, int pageIndex) {
+    const int page = ((pageIndex % 7) + 7) % 7;
+    if (pet == pet_ && page == page_) return;
+    pet_ = pet;
+    page_ = page;
+    delete column_;
+    column_ = nullptr;
+    if (!pet) {
+        setAccessibleName({});
+        return;
+    }
+    const StatusPage content = statusPage(*pet, page);
+    setAccessibleName(qs(content.accessibleName));
+    column_ = new QWidget(this);
+    std::vector<RowWidget*> rows;
+    int total = 0;
+    for (const StatusRow& row : content.rows) {
+        rows.push_back(new RowWidget(column_, row));
+        total += rows.back()->rowHeight();
+    }
+    total += kRowGap * static_cast<int>(rows.size() - 1);
+    column_->setGeometry(kStatusArea.left(), kStatusArea.top() + (kStatusArea.height() - total) / 2,
+                         kStatusArea.width(), total);
+    int y = 0;
+    for (RowWidget* row : rows) {
+        row->setGeometry(0, y, kStatusArea.width(), row->rowHeight());
+        y += row->rowHeight() + kRowGap;
+    }
+    column_->show();
+}
+
+}  // namespace pomvee::ui

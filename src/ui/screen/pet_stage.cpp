@@ -1,0 +1,168 @@
+#include "ui/screen/pet_stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QHideEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QString>
+
+namespace pomvee::ui {
+namespace {
+
+constexpr double kFrameIntervalMs = 1000.0 / 12;
+// A stall (a debugger, a busy event loop) advances the clocks by this much only.
+constexpr double kMaxFrameElapsedMs = 100;
+constexpr double kMaxClockStepMs = 250;
+
+QSize scaledSize(QSize logical, double ratio) {
+    return {static_cast<int>(std::lround(logical.width() * ratio)),
+            static_cast<int>(std::lround(logical.height() * ratio))};
+}
+
+MonotonicClock steadyClock() {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return static_cast<double>(timer->nsecsElapsed()) / 1e6; };
+}
+
+}  // namespace
+
+QSize PetStage::shownSize(StageMode mode) {
+    return mode == StageMode::Game ? QSize(144, 108) : QSize(184, 136);
+}
+
+PetStage::PetStage(QWidget* parent, MonotonicClock clock)
+    : QWidget(parent), clock_(clock ? std::move(clock) : steadyClock()) {
+    // A single-shot timer aimed at the next due moment: a late frame moves the
+    // next one later instead of being skipped, and none comes early.
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &PetStage::tick);
+    setFixedSize(shownSize(mode_));
+    // The stage takes no input: presses and drags belong to the device under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+PetStage::~PetStage() = default;
+
+void PetStage::setPet(std::optional<sim::Pet> pet) {
+    pet_ = std::move(pet);
+    updateAccessibleName();
+}
+
+void PetStage::setMode(StageMode mode) {
+    mode_ = mode;
+    setFixedSize(shownSize(mode));
+    scaledStale_ = true;
+}
+
+void PetStage::setReaction(Reaction reaction, int key) {
+    if (reaction != reaction_ || key != reactionKey_) reactionMs_ = 0;
+    reaction_ = reaction;
+    reactionKey_ = key;
+}
+
+void PetStage::setDirection(GameDirection direction, int key) {
+    if (direction != direction_ || key != directionKey_) directionMs_ = 0;
+    direction_ = direction;
+    directionKey_ = key;
+}
+
+void PetStage::resetClocks() {
+    clockMs_ = 0;
+    reactionMs_ = 0;
+    directionMs_ = 0;
+}
+
+std::optional<SceneInput> PetStage::currentInput() const {
+    if (!pet_) return std::nullopt;
+    return SceneInput{ScenePet::from(*pet_), mode_,   reaction_, reactionMs_, direction_,
+                      directionMs_,          clockMs_};
+}
+
+void PetStage::tick() {
+    if (!running_) return;
+    const double now = clock_();
+    const double sinceLast = now - lastFrameAt_;
+    if (sinceLast >= kFrameIntervalMs) {
+        lastFrameAt_ = now;
+        drawFrame(std::clamp(sinceLast, 0.0, kMaxFrameElapsedMs));
+    }
+    const double wait = lastFrameAt_ + kFrameIntervalMs - now;
+    timer_.start(std::max(1, static_cast<int>(std::ceil(wait))));
+}
+
+void PetStage::startLoop() {
+    if (running_) return;
+    running_ = true;
+    // Time spent hidden adds nothing: the clocks go on from the restart.
+    lastFrameAt_ = clock_();
+    drawFrame(0);
+    timer_.start(static_cast<int>(std::ceil(kFrameIntervalMs)));
+}
+
+void PetStage::stopLoop() {
+    running_ = false;
+    timer_.stop();
+}
+
+void PetStage::drawFrame(double elapsedMs) {
+    const bool paused = pet_ && ScenePet::from(*pet_).clockStandsStill;
+    if (!paused) clockMs_ += std::clamp(elapsedMs, 0.0, kMaxClockStepMs);
+    // Reactions run to their end even while the device clock is paused.
+    reactionMs_ = reaction_ == Reaction::None ? 0 : reactionMs_ + elapsedMs;
+    directionMs_ = direction_ == GameDirection::None ? 0 : directionMs_ + elapsedMs;
+    if (const auto input = currentInput()) {
+        drawScene(buffer_, *input);
+    } else {
+        buffer_.pixels.fill(0);
+    }
+    ++framesDrawn_;
+    scaledStale_ = true;
+    update();
+}
+
+void PetStage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The engine's device is what is really painted on: the window's backing
+    // store, or an image when the widget is rendered into one of its own ratio.
+    const QPaintEngine* engine = painter.paintEngine();
+    const double ratio = engine != nullptr && engine->paintDevice() != nullptr
+                             ? engine->paintDevice()->devicePixelRatioF()
+                             : devicePixelRatioF();
+    if (scaledStale_ || scaled_.devicePixelRatio() != ratio ||
+        scaled_.size() != scaledSize(size(), ratio)) {
+        scaled_ = scaleNearest(buffer_, size(), ratio);
+        scaledStale_ = false;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(rect()), scaled_);
+}
+
+void PetStage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startLoop();
+}
+
+void PetStage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stopLoop();
+}
+
+void PetStage::updateAccessibleName() {
+    if (!pet_) {
+        setAccessibleName(QString());
+        return;
+    }
+    setAccessibleName(QString::fromStdString(pet_->name) + QStringLiteral(" is ") +
+                      QString::fromUtf8(sim::toWord(pet_->mood).data(),
+                                        static_cast<qsizetype>(sim::toWord(pet_->mood).size())));
+}
+
+}  // namespace pomvee::ui

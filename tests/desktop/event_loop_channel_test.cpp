@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "desktop/event_loop_channel.h"
+#include "qt_app_test.h"
+
+namespace pomvee::host {
+namespace {
+
+// Answers each call at once with its own name, as the host's table does.
+class EchoTable final : public persist::CommandChannel {
+  public:
+    std::vector<std::string> ran;
+    void invoke(const std::string& name, const nlohmann::json&,
+                persist::ReplyHandler reply) override {
+        ran.push_back(name);
+        reply(persist::CommandReply::success(name));
+    }
+};
+
+using EventLoopTest = QtAppTest;
+
+TEST_F(EventLoopTest, CallsRunLaterOneAtATimeInArrivalOrder) {
+    EchoTable table;
+    EventLoopChannel channel(table);
+    std::vector<std::string> replies;
+    for (const char* name : {"write_pet_save", "read_pet_save", "write_pet_save"}) {
+        channel.invoke(name, nlohmann::json::object(), [&](persist::CommandReply r) {
+            replies.push_back(r.result.get<std::string>());
+        });
+    }
+    EXPECT_TRUE(table.ran.empty());  // nothing runs inside invoke
+    EXPECT_TRUE(replies.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.ran,
+              (std::vector<std::string>{"write_pet_save", "read_pet_save", "write_pet_save"}));
+    EXPECT_EQ(replies, table.ran);
+}
+
+TEST_F(EventLoopTest, CallsStillQueuedWhenTheChannelGoesAreDropped) {
+    EchoTable table;
+    bool replied = false;
+    {
+        EventLoopChannel channel(table);
+        channel.invoke("read_pet_save", {}, [&](persist::CommandReply) { replied = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table.ran.empty());
+    EXPECT_FALSE(replied);
+}
+
+TEST_F(EventLoopTest, EventsReachEveryListenerOfThatEventLater) {
+    HostEventBus bus;
+    int resets = 0;
+    int others = 0;
+    bool subscribed = false;
+    bus.listen(
+        "pet-save-reset", [&] { ++resets; }, [&](bool ok) { subscribed = ok; });
+    bus.listen(
+        "pet-save-reset", [&] { ++resets; }, [](bool) {});
+    bus.listen(
+        "something-else", [&] { ++others; }, [](bool) {});
+    bus.send("pet-save-reset");
+    EXPECT_EQ(resets, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(subscribed);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(others, 0);
+}
+
+}  // namespace
+}  // namespace pomvee::host

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doubles.h"
+#include "persist/memory_store.h"
+#include "qt_app_environment.h"
+#include "sim/care_actions.h"
+#include "ui/app/app_controller.h"
+#include "ui/device/device_painter.h"
+#include "ui/device/device_view.h"
+#include "ui/navigation/action_menu.h"
+#include "ui/screen/pet_stage.h"
+
+namespace pomvee::ui {
+namespace {
+
+namespace g = device_geometry;
+using sim::Pet;
+using sim::Timestamp;
+
+constexpr Timestamp kT = 1'700'000'000'000;
+
+// Loads wait for the test; saves succeed at once.
+class DeviceViewTest : public ::testing::Test, protected ControllerDoubles {
+  protected:
+    DeviceViewTest() : ControllerDoubles({.holdSaves = false}, kT) {}
+    ManualTimer careTimer;
+    ManualTimer gameTimer;
+    double stageTime = 0;
+    AppController controller{services()};
+    std::unique_ptr<DeviceView> device;
+
+    DeviceView& make() {
+        controller.start();
+        device = std::make_unique<DeviceView>(
+            controller, nullptr,
+            DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }});
+        device->show();
+        return *device;
+    }
+    // A pet whose clock runs, loaded.
+    DeviceView& running(Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1)) {
+        storage.nextLoad = pet;
+        make();
+        storage.complete();
+        return *device;
+    }
+    QImage picture() const { return device->snapshot(1.0).convertToFormat(QImage::Format_ARGB32); }
+    // A pixel at shell coordinates.
+    static QColor at(const QImage& img, int x, int y) {
+        return img.pixelColor(QPoint(x, y) + QPoint(15, 23));
+    }
+    // The widget under a window point and the point in its coordinates.
+    std::pair<QWidget*, QPoint> under(QPoint windowPos) const {
+        QWidget* w = device->childAt(windowPos);
+        if (!w) w = device.get();
+        return {w, w->mapFrom(device.get(), windowPos)};
+    }
+    void click(QPoint windowPos, Qt::MouseButton button = Qt::LeftButton) {
+        auto [w, p] = under(windowPos);
+        QTest::mouseClick(w, button, {}, p);
+    }
+    void contextClick(QPoint windowPos) {
+        auto [w, p] = under(windowPos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &event);
+    }
+    // Shell coordinates to window coordinates.
+    QPoint shell(int x, int y) const { return device->shellOrigin() + QPoint(x, y); }
+    QWidget* named(const QString& name) const {
+        for (QWidget* w : device->findChildren<QWidget*>()) {
+            if (w->accessibleName() == name && w->isVisible()) return w;
+        }
+        return nullptr;
+    }
+    // Accessible names of the visible direct children of the named element.
+    QStringList childNames(const QString& name) const {
+        QStringList names;
+        if (QWidget* parent = named(name)) {
+            for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (w->isVisible()) names << w->accessibleName();
+            }
+        }
+        return names;
+    }
+};
+
+// The buttons' yellow to orange, glossed or not; never a shell colour.
+bool yellowish(const QColor& c) {
+    return c.red() > 180 && c.red() >= c.green() && c.green() > 100 && c.blue() < c.green() - 40;
+}
+bool greenish(const QColor& c) {
+    return c.green() > c.red() && c.green() > c.blue() && c.green() > 150;
+}
+bool darkBrown(const QColor& c) {
+    return c.red() < 70 && c.green() < 50 && c.blue() < 45;
+}
+bool transparent(const QColor& c) {
+    return c.alpha() == 0;
+}
+
+TEST_F(DeviceViewTest, ElementsSitWhereTheLayoutPutsThem) {
+    running();
+    const QImage img = picture();
+    struct Probe {
+        const char* what;
+        QPoint at;  // shell coordinates
+        bool (*holds)(const QColor&);
+    };
+    const Probe probes[] = {
+        {"outside the oval, top-left corner", {4, 4}, transparent},
+        {"screen border, left side", {41, 174}, darkBrown},
+        {"screen border, top", {150, 82}, darkBrown},
+        {"screen interior, left of the pet", {52, 150}, greenish},
+        {"screen interior, right of the pet", {258, 110}, greenish},
+        {"button A, upper part", {85, 302}, yellowish},
+        {"button C, upper part", {225, 302}, yellowish},
+        {"button B starts 10 px lower", {155, 311}, yellowish},
+        {"button B, lower part", {155, 343}, yellowish},
+    };
+    for (const Probe& probe : probes) {
+        const QColor c = at(img, probe.at.x(), probe.at.y());
+        EXPECT_TRUE(probe.holds(c)) << probe.what << ": " << c.name(QColor::HexArgb).toStdString();
+    }
+    // Above B's top, at the height where A and C are already button, lies shell.
+    EXPECT_FALSE(yellowish(at(img, 155, 300)));
+    // Below A's and C's feet, at the height where B is still button.
+    EXPECT_FALSE(yellowish(at(img, 85, 347)));
+    EXPECT_TRUE(yellowish(at(img, 155, 345)));
+}
+
+TEST_F(DeviceViewTest, ShellColourPresetsPaintTheBody) {
+    struct Case {
+        const char* key;
+        QColor mid;
+    };
+    const Case cases[] = {{"pink", QColor(0xf05a9b)},
+                          {"blue", QColor(0x4ea4f5)},
+                          {"green", QColor(0x66c96d)},
+                          {"purple", QColor(0x9c6af0)},
+                          {"yellow", QColor(0xf3b94f)}};
+    running();
+    for (const Case& c : cases) {
+        controller.onShellColorChange(c.key);
+        // Mid-height on the left, away from highlight and gloss: the body
+        // gradient is near its mid colour there.
+        const QColor body = at(picture(), 20, 230);
+        EXPECT_LT(std::abs(body.hue() - c.mid.hue()), 25) << c.key;
+    }
+}
+
+TEST_F(DeviceViewTest, ScreenShowsTheMessageTheNameEntryOrTheNormalContent) {
+    DeviceView& d = make();
+    EXPECT_EQ(d.screenMode(), ScreenMode::Message);
+    ASSERT_TRUE(named("Waking..."));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("Waking..."))->role(),
+              QAccessible::StatusBar);
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Mochi", "loading"}));
+
+    storage.complete(false);
+    EXPECT_TRUE(named("Pet save could not be loaded."));
+    EXPECT_FALSE(named("Waking..."));
+
+    device.reset();
+    storage.pending.clear();
+    make();
+    storage.complete();  // a fresh egg
+    EXPECT_EQ(device->screenMode(), ScreenMode::NameEntry);
+    EXPECT_TRUE(named("Pet setup"));
+    EXPECT_FALSE(named("top LCD menu icons"));
+    EXPECT_FALSE(named("Readouts"));
+
+    device.reset();
+    running();
+    EXPECT_EQ(device->screenMode(), ScreenMode::Normal);
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Pip", "egg egg"}));
+    EXPECT_TRUE(named("top LCD menu icons"));
+    EXPECT_TRUE(named("bottom LCD menu icons"));
+    EXPECT_EQ(childNames("top LCD menu icons"),
+              (QStringList{"Meal", "Candy", "Game", "Toilet", "Nap", "Meds"}));
+    EXPECT_EQ(childNames("bottom LCD menu icons"),
+              (QStringList{"Light", "Sound", "Scold", "Clock", "Stats"}));
+    EXPECT_EQ(childNames("Device buttons"), (QStringList{"A", "B", "C"}));
+    device->navigation().select(3);
+    for (const char* item : {"Meal", "Toilet"}) {
+        const bool selected = QString(item) == "Toilet";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(named(item))->state().checked, selected)
+            << item;
+    }
+}
+
+TEST_F(DeviceViewTest, TheHeaderShowsTheNameThenStageAndForm) {
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    pet.stage = sim::Stage::Baby;
+    pet.og.evolution.characterForm = sim::CharacterForm::Sprout;
+    running(pet);
+    EXPECT_EQ(childNames("Pet identity"), (QStringList{"Pip", "baby sprout"}));
+}
+
+TEST_F(DeviceViewTest, AMarkupNameIsShownAsItsLiteralCharacters) {
+    const std::string markup = "<b>Bo</b>&amp;<i>";
+    running(sim::setDeviceClock(sim::createPet(kT - 1, markup), kT - 1));
+    EXPECT_EQ(childNames("Pet identity").value(0), QString::fromStdString(markup));
+}
+
+TEST_F(DeviceViewTest, TheFontFamilyListResolvesToAnInstalledFont) {
+    for (const QFont& font : {style::font(style::kButtonLabel), style::font(style::kPlateStatus)}) {
+        EXPECT_FALSE(QFontInfo(font).family().isEmpty());
+    }
+}
+
+TEST_F(DeviceViewTest, LightsOffDarkensTheIconsAndLetsClicksThrough) {
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    running(pet);
+    // The Meal icon's background and a readout cell, lights on.
+    const QPoint icon(45 + 23 + 24 + 6 + 3, 86 + 8 + 3);  // Candy, shell coordinates
+    const QPoint readout(45 + 9 + 26, 86 + 176 - 7 - 4);
+    const QImage lit = picture();
+    device.reset();
+
+    pet.og.lightsOff = true;
+    running(pet);
+    const QImage dark = picture();
+    for (const QPoint p : {icon, readout}) {
+        EXPECT_LT(at(dark, p.x(), p.y()).lightness(), at(lit, p.x(), p.y()).lightness() / 2);
+    }
+    click(shell(icon.x(), icon.y()));
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 1);
+}
+
+TEST_F(DeviceViewTest, TheNameEntryTakesTheFocusAndStartsOnEnter) {
+    make();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    storage.complete();  // a fresh egg
+    auto* edit = device->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), "Mochi");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    const int selected = device->navigation().selectedActionIndex();
+    edit->clear();
+    QTest::keyClicks(edit, "Abcdefghijklmnopqrstu");
+    EXPECT_EQ(edit->text(), "Abcdefghijklmnop");                      // 16 characters at most
+    EXPECT_EQ(device->navigation().selectedActionIndex(), selected);  // A and C typed, not pressed
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(controller.state().pet);
+    EXPECT_EQ(controller.state().pet->name, "Abcdefghijklmnop");
+    EXPECT_EQ(device->screenMode(), ScreenMode::Normal);
+    // The Enter that started the pet is not also button B on the Clock item.
+    EXPECT_EQ(controller.state().pet->og.clockState, sim::ClockState::Running);
+}
+
+TEST_F(DeviceViewTest, KeysDriveTheNavigationUnlessAnInputHasTheFocus) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    const int start = device->navigation().selectedActionIndex();
+    QTest::keyClick(device.get(), Qt::Key_A);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), (start + 1) % 11);
+    QTest::keyClick(device.get(), Qt::Key_Escape);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+
+    device->openShellMenu();
+    auto* tick = device->findChild<QCheckBox*>();
+    ASSERT_TRUE(tick);
+    tick->setFocus();
+    QTest::keyClick(tick, Qt::Key_A);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+TEST_F(DeviceViewTest, TheShellMenuOpensOnASecondaryClickAndClosesAfterItsChoice) {
+    running();
+    const int selected = device->navigation().selectedActionIndex();
+    // A secondary click on a device button opens the menu without pressing it.
+    contextClick(shell(85, 319));
+    click(shell(85, 319), Qt::RightButton);
+    EXPECT_TRUE(device->isShellMenuOpen());
+    EXPECT_EQ(device->navigation().selectedActionIndex(), selected);
+
+    QWidget* blue = named("Blue");
+    ASSERT_TRUE(blue);
+    QTest::mouseClick(blue, Qt::LeftButton, {}, blue->rect().center());
+    EXPECT_EQ(controller.shellColor(), "blue");
+    EXPECT_FALSE(device->isShellMenuOpen());
+
+    device->openShellMenu();
+    auto* tick = device->findChild<QCheckBox*>();
+    QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(tick->width() - 4, tick->height() / 2));
+    EXPECT_TRUE(controller.alwaysOnTop());
+    EXPECT_FALSE(device->isShellMenuOpen());
+
+    device->openShellMenu();
+    click(shell(20, 200));  // bare shell
+    EXPECT_FALSE(device->isShellMenuOpen());
+}
+
+TEST_F(DeviceViewTest, DraggingTheBareShellMovesTheDeviceInsideTheWindow) {
+    running();
+    auto drag = [this](QPoint from, QPoint by) {
+        auto [w, p] = under(shell(from.x(), from.y()));
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, p + by);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p + by);
+    };
+    drag({155, 30}, {12, 7});  // above the name plate
+    EXPECT_EQ(device->dragOffset(), QPoint(12, 7));
+    drag({155, 60}, {-2, 3});  // the name plate
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    for (const QPoint noDrag : {QPoint(155, 150), QPoint(85, 319), QPoint(40, 330)}) {
+        drag(noDrag, {30, 30});  // screen, button A, button row
+        EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    }
+
+    window.hostMoves = true;
+    drag({155, 30}, {5, 5});
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+
+    // A refusal that arrives while the press is held starts the move then.
+    window.hostMoves = false;
+    window.answerAtOnce = false;
+    auto [w, p] = under(shell(20, 200));
+    QTest::mousePress(w, Qt::LeftButton, {}, p);
+    QTest::mouseMove(w, p + QPoint(4, 0));
+    EXPECT_EQ(device->dragOffset(), QPoint(10, 10));
+    ASSERT_EQ(window.dragRequests.size(), 1u);
+    window.dragRequests.front()(false);
+    QTest::mouseMove(w, p + QPoint(6, 1));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p + QPoint(6, 1));
+    EXPECT_EQ(device->dragOffset(), QPoint(16, 11));
+}
+
+TEST_F(DeviceViewTest, AnOpenAttentionCallHighlightsTheFirstReadout) {
+    const QPoint cell(45 + 9 + 26, 86 + 176 - 7 - 5);  // middle of the attention cell
+    Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    running(pet);
+    EXPECT_FALSE(yellowish(at(picture(), cell.x(), cell.y())));
+    device.reset();
+    pet.og.attentionCall = {sim::AttentionKind::Hunger, kT - 1};
+    running(pet);
+    EXPECT_TRUE(yellowish(at(picture(), cell.x(), cell.y())));
+    EXPECT_TRUE(named("hunger"));
+}
+
+TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    device->navigation().select(0);  // Meal
+    QWidget* c = named("C");
+    ASSERT_TRUE(c);
+    c->setFocus();
+    const int meals = controller.state().pet->og.careHistory.mealsFed;
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
+    EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
+    running();
+    PetStage* stage = device->petStage();
+    ASSERT_NE(stage, nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        stageTime += 100;
+        stage->tick();
+    }
+    ASSERT_GT(stage->animationClockMs(), 0);
+    device->navigation().select(kStatusIndex);  // the status view takes the screen
+    EXPECT_TRUE(stage->isHidden());
+    device->navigation().select(kMealIndex);  // and gives it back
+    EXPECT_FALSE(stage->isHidden());
+    EXPECT_EQ(stage->animationClockMs(), 0);
+}
+
+}  // namespace
+}  // namespace pomvee::ui
