@@ -8,7 +8,7 @@ packages=(
   xvfb xauth xdotool trayer xcompmgr x11-apps x11-utils imagemagick dbus-x11
 )
 if [[ "${POMVEE_WINDOWS:-0}" == 1 ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 nsis)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs the whole test suite, then
-# cross-builds for Windows and runs the plain C++ tests there under Wine
-# (skip that part with POMVEE_SKIP_WINDOWS=1).
+# cross-builds for Windows: the plain C++ tests run under Wine, and the real
+# program is built against Qt for Windows (built once into a cache), packaged
+# and tested end to end under Wine (skip the Windows half with
+# POMVEE_SKIP_WINDOWS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,4 +12,5 @@ cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 if [[ "${POMVEE_SKIP_WINDOWS:-0}" != 1 ]]; then
   bash scripts/test-windows.sh
+  bash scripts/test-windows-e2e.sh
 fi
