@@ -26,6 +26,7 @@ build_dir=${POMVEE_WINDOWS_BUILD_DIR:-build-windows}
 "$qt_prefix/bin/qt-cmake" -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DPOMVEE_BUILD_TESTS=OFF -DPOMVEE_BUILD_BENCHMARKS=OFF \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/qt-mingw-w64.cmake" \
   -DPOMVEE_ICON_GENERATOR="$icon_generator"
 cmake --build "$build_dir" -j2 --target pomvee pomvee-standalone
 
