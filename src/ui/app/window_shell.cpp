@@ -1,11 +1,12 @@
 #include "ui/app/window_shell.h"
 
 #include <QGuiApplication>
-#include <QNetworkInformation>
 #include <QTimer>
 #include <QWindow>
 
 #include <memory>
+
+#include "ui/app/network_return.h"
 
 namespace pomvee::ui {
 
@@ -31,12 +32,7 @@ std::function<void()> watchApplicationRefreshTriggers(std::function<void()> onRe
         for (QWindow* window : QGuiApplication::topLevelWindows()) watchWindow(window);
     }
     // Where the platform can tell, the network coming back is a refresh too.
-    if (QNetworkInformation::loadDefaultBackend()) {
-        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
-                         context.get(), [fire](QNetworkInformation::Reachability r) {
-                             if (r == QNetworkInformation::Reachability::Online) fire();
-                         });
-    }
+    (void)watchNetworkReturn(*context, fire);
     return [context]() mutable { context.reset(); };
 }
 

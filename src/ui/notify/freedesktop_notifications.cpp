@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "ui/notify/desktop_notifications.h"
+#include "ui/notify/first_use_notifications.h"
 
 #if defined(QT_DBUS_LIB) && defined(Q_OS_LINUX)
 #define POMVEE_FREEDESKTOP_NOTIFICATIONS 1
@@ -99,8 +100,11 @@ QString uniqueConnectionName() {
 
 std::unique_ptr<NotificationService> createSessionNotificationService() {
 #ifdef POMVEE_FREEDESKTOP_NOTIFICATIONS
-    return std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(), false,
-                                                            NotifySettled{});
+    // The session bus is opened by the first notification, not at start.
+    return std::make_unique<FirstUseNotificationService>([] {
+        return std::make_unique<FreedesktopNotificationService>(QDBusConnection::sessionBus(),
+                                                                false, NotifySettled{});
+    });
 #else
     return std::make_unique<NoNotificationService>(NotifySettled{});
 #endif

@@ -119,11 +119,16 @@ void PetStage::drawFrame(double elapsedMs) {
     reactionMs_ = reaction_ == Reaction::None ? 0 : reactionMs_ + elapsedMs;
     directionMs_ = direction_ == GameDirection::None ? 0 : directionMs_ + elapsedMs;
     if (const auto input = currentInput()) {
-        drawScene(buffer_, *input);
+        drawScene(next_, *input);
     } else {
-        buffer_.pixels.fill(0);
+        next_.pixels.fill(0);
     }
     ++framesDrawn_;
+    // Most frames of a calm pet repeat the last one: those cost no repaint of
+    // the stage, the shell under it and the icons over it.
+    if (next_.pixels == buffer_.pixels) return;
+    buffer_ = next_;
+    ++framesChanged_;
     scaledStale_ = true;
     update();
 }

@@ -52,6 +52,8 @@ class PetStage : public QWidget {
     double reactionMs() const { return reactionMs_; }
     double directionMs() const { return directionMs_; }
     int framesDrawn() const { return framesDrawn_; }
+    // Frames that differed from the one before and so were painted.
+    int framesChanged() const { return framesChanged_; }
     // The last frame drawn (transparent before the first and without a pet).
     const SceneBuffer& buffer() const { return buffer_; }
     // The inputs the next frame would draw with, at the current clocks.
@@ -84,7 +86,9 @@ class PetStage : public QWidget {
     bool running_ = false;
     double lastFrameAt_ = 0;
     int framesDrawn_ = 0;
+    int framesChanged_ = 0;
     SceneBuffer buffer_;
+    SceneBuffer next_;  // each frame is drawn here first and kept only if it differs
     QImage scaled_;  // buffer_ as last painted, at the widget's device size
     bool scaledStale_ = true;
 };

@@ -4,15 +4,12 @@
 // second note from a one-shot timer. Only Qt Core appears here, so code that
 // merely creates the player needs no multimedia headers.
 
-#include <QByteArray>
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "ui/sound/sound_cues.h"
-
-QT_FORWARD_DECLARE_CLASS(QAudioFormat)
 
 namespace pomvee::ui {
 
@@ -55,24 +52,8 @@ class QtOneShotTimers final : public OneShotTimers {
     QObject context_;
 };
 
-// One QAudioSink per note on the machine's default audio output, in the
-// output's preferred format. Where there is no output every note is skipped
-// without a word; Qt's own complaint about the missing sound server is held
-// back while the backend is first asked.
-class AudioSinkOutput final : public NoteOutput {
-  public:
-    AudioSinkOutput();
-    void startNote(const Tone& tone, double peakGain) override;
-
-  private:
-    QObject playing_;  // parent of the sinks still sounding; closes them when we go
-};
-
-// Mono samples in -1..1 as interleaved PCM of the given format, the same
-// sample in every channel; empty for a sample format we do not write.
-QByteArray encodePcm(const std::vector<float>& samples, const QAudioFormat& format);
-
-// The cues as the program plays them: AudioSinkOutput with QtOneShotTimers.
+// The cues as the program plays them: the audio module's output, loaded when
+// the first note starts (audio_module.h), with QtOneShotTimers.
 // Create and use on the Qt main thread, after the application object exists.
 std::unique_ptr<SoundCues> createAudioSoundCues();
 

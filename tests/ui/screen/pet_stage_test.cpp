@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <cmath>
 #include <memory>
@@ -171,6 +173,47 @@ TEST_F(PetStageTest, EachFrameIsTheSceneOfTheLatestInputs) {
     frameAfter(100);
     EXPECT_FALSE(stage_.currentInput().has_value());
     for (Argb pixel : stage_.buffer().pixels) ASSERT_EQ(pixel, 0u);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST_F(PetStageTest, AFrameLikeTheOneShownIsNotPaintedAgain) {
+    sim::Pet still = livelyPet();
+    still.og.clockState = sim::ClockState::Paused;  // the animation clock stands still
+    stage_.setPet(still);
+    frameAfter(100);
+    QCoreApplication::processEvents();
+    PaintCounter paints;
+    stage_.installEventFilter(&paints);
+    const int drawn = stage_.framesDrawn();
+    const int changed = stage_.framesChanged();
+    for (int i = 0; i < 12; ++i) {
+        frameAfter(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(stage_.framesDrawn(), drawn + 12);
+    EXPECT_EQ(stage_.framesChanged(), changed);
+    EXPECT_EQ(paints.count, 0);
+
+    still.og.poopCount = 2;
+    stage_.setPet(still);
+    frameAfter(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stage_.framesChanged(), changed + 1);
+    EXPECT_EQ(paints.count, 1);
+    auto expected = std::make_unique<SceneBuffer>();
+    drawScene(*expected, *stage_.currentInput());
+    EXPECT_TRUE(stage_.buffer().pixels == expected->pixels);
 }
 
 TEST_F(PetStageTest, ItsSizeFollowsTheModeAndItsLabelNamesThePetAndMood) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "audio/qt_audio_output.h"
 #include "qt_app_environment.h"
 #include "ui/sound/sound_cues.h"
 #include "ui/sound/sound_player.h"
@@ -314,6 +315,7 @@ double decodeSample(const char* bytes, QAudioFormat::SampleFormat format) {
 }
 
 TEST(EncodePcm, EveryChannelCarriesTheSampleInTheDevicesFormat) {
+    using audio::encodePcm;
     const std::vector<float> samples = {0.0f, 0.5f, -0.25f, 1.0f, -1.0f, 1.5f, -2.0f};
     const struct {
         QAudioFormat::SampleFormat format;

@@ -1,0 +1,94 @@
+// pomvee-floor: the least a Qt program can do to show what an idle pomvee
+// shows, as the yardstick for the measuring script next to it. A frameless,
+// translucent 340 x 450 window that hides when closed, a tray icon with a
+// four-item menu, and a 184 x 136 area repainted twelve times a second while
+// the window is shown. Everything else of pomvee is left out.
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Where pomvee's pet screen lies in its window, and how often it is drawn.
+constexpr QRect kArea{78, 129, 184, 136};
+constexpr int kFrameMs = 1000 / 12;
+
+class FloorWindow final : public QWidget {
+  public:
+    FloorWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+        setWindowTitle(QStringLiteral("Pomvee Floor"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedSize(340, 450);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            ++frame_;
+            update(kArea);
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe8, 0x8a, 0x5c));
+        p.drawRoundedRect(QRect(15, 23, 310, 403), 150, 190);
+        // A block that steps along the area, one cell a frame, over a plain screen.
+        p.fillRect(kArea, QColor(0xb9, 0xc8, 0x9a));
+        const int cell = 8;
+        const int x = (frame_ % (kArea.width() / cell)) * cell;
+        p.fillRect(kArea.x() + x, kArea.y() + kArea.height() / 2, cell, cell, QColor(0x24, 0x33, 0x1c));
+    }
+    void showEvent(QShowEvent*) override { timer_.start(kFrameMs); }
+    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        hide();
+    }
+
+  private:
+    QTimer timer_;
+    int frame_ = 0;
+};
+
+QIcon trayIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xe8, 0x8a, 0x5c));
+    p.drawEllipse(QRect(4, 1, 24, 30));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    FloorWindow window;
+    const QIcon icon = trayIcon();
+    window.setWindowIcon(icon);
+
+    QMenu menu;
+    QObject::connect(menu.addAction(QStringLiteral("Show")), &QAction::triggered, &window, &QWidget::show);
+    QObject::connect(menu.addAction(QStringLiteral("Hide")), &QAction::triggered, &window, &QWidget::hide);
+    menu.addAction(QStringLiteral("Reset Pet"));
+    QObject::connect(menu.addAction(QStringLiteral("Quit")), &QAction::triggered, &app, &QApplication::quit);
+    QSystemTrayIcon tray(icon);
+    tray.setToolTip(QStringLiteral("Pomvee Floor"));
+    tray.setContextMenu(&menu);
+    tray.show();
+
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The idle pomvee against the floor: bench/floor/floor_main.cpp, the least a Qt
+# program does to show the same window, tray icon and animated screen area.
+# Both run on one private X display (Xvfb, a compositor, a tray host, a session
+# bus), by hand, not in CI. For each it prints:
+#   exec to the first painted frame (median over START-RUNS first runs, one
+#     program at a time, from a fresh data folder);
+#   then, both running side by side for the same SECONDS, pomvee with a named
+#   pet animating: the CPU share while shown and while hidden (utime + stime
+#   from /proc/PID/stat), peak resident memory (VmHWM) and the proportional
+#   set size (Pss in /proc/PID/smaps_rollup) at the end of the shown period;
+#   and the ratios pomvee / floor. Last, the shared libraries pomvee maps and
+#   the floor does not.
+# Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
+#   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
+#   RUNNER=wine runs it through a loader (the PID measured is the runner's).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+period=${2:-60}
+runs=${3:-5}
+settle=10  # seconds after the pet is named before the shown period starts
+measured=${POMVEE:-$build/app/pomvee}
+floor=${FLOOR:-$build/bench/floor/pomvee-floor}
+runner=${RUNNER:-}
+# The first-sound check runs in the user's own session, where the sound server is.
+user_home=$HOME user_runtime=${XDG_RUNTIME_DIR:-}
+source "$here/../tests/e2e/lib.sh"
+e2e_take_programs "$measured" "$build/tools/pomvee-sim" \
+    "$build/tests/e2e/pomvee-e2e-notifications" "$build/tests/e2e/pomvee-e2e-close"
+for program in "$POMVEE" "$floor" "$POMVEE_SIM" "$E2E_NOTIFICATIONS" "$E2E_CLOSE"; do
+    [[ -x "$program" ]] || { echo "not built: $program" >&2; exit 2; }
+done
+e2e_start_desktop
+
+clock_ticks=$(getconf CLK_TCK)
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+
+# utime + stime of a process, in clock ticks.
+cpu_ticks() {
+    local stat
+    stat=$(<"/proc/$1/stat")
+    stat=${stat##*) }  # the fields after the command name
+    read -r -a f <<<"$stat"
+    echo $((f[11] + f[12]))
+}
+status_kb() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
+pss_kb() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
+libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | xargs -r -n1 basename | sort -u; }
+
+# A program's own large window, once mapped: pomvee_window PID TITLE
+big_window() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null); do
+        window_geometry "$w"
+        ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# The device's body (or the floor's) below the screen differs from the empty desktop once painted.
+painted() {
+    local x y
+    window_geometry "$1"
+    x=$((X + 170)) y=$((Y + 380))
+    import -window root -crop "1x1+$x+$y" "$E2E_WORK/probe.png" 2>/dev/null
+    [[ "$(pixel "$E2E_WORK/probe.png" 0 0)" != "$(pixel "$E2E_WORK/empty.png" "$x" "$y")" ]]
+}
+
+launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
+    if [[ $1 == floor ]]; then
+        "$floor" >"$E2E_WORK/floor.out" 2>"$E2E_WORK/floor.err" &
+    else
+        $runner "$POMVEE" >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
+    fi
+    LAUNCHED=$!
+    e2e_pids+=("$LAUNCHED")
+}
+title_of() { [[ $1 == floor ]] && echo "Pomvee Floor" || echo "Pomvee"; }
+
+screenshot "$E2E_WORK/empty.png"
+declare -A first_frame
+for which in floor pomvee; do
+    times=()
+    for ((run = 1; run <= runs; run++)); do
+        rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+        start=$(date +%s%N)
+        launch "$which"
+        until window=$(big_window "$LAUNCHED" "$(title_of "$which")"); do sleep 0.005; done
+        until painted "$window"; do :; done
+        times+=("$(ms_since "$start")")
+        kill "$LAUNCHED" && wait "$LAUNCHED" 2>/dev/null || true
+    done
+    first_frame[$which]=$(median "${times[@]}")
+    echo "exec to first painted frame, $which (ms): ${times[*]}"
+done
+
+# Side by side: the floor moved to the left, pomvee centred with a named pet.
+rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+launch floor
+floor_pid=$LAUNCHED
+wait_until 20 big_window "$floor_pid" "Pomvee Floor" >/dev/null || fail "the floor window did not appear"
+floor_window=$(big_window "$floor_pid" "Pomvee Floor")
+xdotool windowmove "$floor_window" 40 200
+launch pomvee
+POMVEE_PID=$LAUNCHED
+wait_for_window
+wait_until 10 test -s "$SAVE" || fail "no save"
+name_pet_with_start Gauge
+wait_for_field clockState running
+libraries "$POMVEE_PID" >"$E2E_WORK/pomvee.libs.start"
+sleep "$settle"
+
+declare -A shown hidden peak pss anon file
+before_floor=$(cpu_ticks "$floor_pid") before_pomvee=$(cpu_ticks "$POMVEE_PID")
+sleep "$period"
+shown[floor]=$(($(cpu_ticks "$floor_pid") - before_floor))
+shown[pomvee]=$(($(cpu_ticks "$POMVEE_PID") - before_pomvee))
+for which in floor pomvee; do
+    pid=$floor_pid
+    [[ $which == pomvee ]] && pid=$POMVEE_PID
+    peak[$which]=$(status_kb "$pid" VmHWM)
+    pss[$which]=$(pss_kb "$pid")
+    anon[$which]=$(status_kb "$pid" RssAnon)
+    file[$which]=$(status_kb "$pid" RssFile)
+    libraries "$pid" >"$E2E_WORK/$which.libs"
+done
+
+"$E2E_CLOSE" "$floor_window"
+"$E2E_CLOSE" "$MAIN_WINDOW"
+wait_until 5 main_window_hidden || fail "pomvee's window did not hide"
+wait_until 5 eval '! window_viewable "$floor_window"' || fail "the floor's window did not hide"
+sleep 1
+before_floor=$(cpu_ticks "$floor_pid") before_pomvee=$(cpu_ticks "$POMVEE_PID")
+sleep "$period"
+hidden[floor]=$(($(cpu_ticks "$floor_pid") - before_floor))
+hidden[pomvee]=$(($(cpu_ticks "$POMVEE_PID") - before_pomvee))
+
+mib() { awk -v kb="$1" 'BEGIN { printf "%.1f MiB", kb / 1024 }'; }
+share() { awk -v t="$1" -v hz="$clock_ticks" -v s="$period" 'BEGIN { printf "%.2f %%", 100 * t / hz / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print (a == 0 ? "1.00" : "-"); else printf "%.2f", a / b }'; }
+row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
+
+echo
+echo "Over ${period} s each, after ${settle} s with the pet named; $runs first runs for the start."
+row "" "floor" "pomvee" "ratio"
+row "---" "---" "---" "---"
+row "peak resident memory (VmHWM)" "$(mib "${peak[floor]}")" "$(mib "${peak[pomvee]}")" "$(ratio "${peak[pomvee]}" "${peak[floor]}")"
+row "proportional set size (Pss)" "$(mib "${pss[floor]}")" "$(mib "${pss[pomvee]}")" "$(ratio "${pss[pomvee]}" "${pss[floor]}")"
+row "resident anonymous / file" "$(mib "${anon[floor]}") / $(mib "${file[floor]}")" "$(mib "${anon[pomvee]}") / $(mib "${file[pomvee]}")" "$(ratio "${anon[pomvee]}" "${anon[floor]}") / $(ratio "${file[pomvee]}" "${file[floor]}")"
+row "CPU shown (${shown[floor]} / ${shown[pomvee]} ticks)" "$(share "${shown[floor]}")" "$(share "${shown[pomvee]}")" "$(ratio "${shown[pomvee]}" "${shown[floor]}")"
+row "CPU hidden (${hidden[floor]} / ${hidden[pomvee]} ticks)" "$(share "${hidden[floor]}")" "$(share "${hidden[pomvee]}")" "$(ratio "${hidden[pomvee]}" "${hidden[floor]}")"
+row "exec to first painted frame (median)" "${first_frame[floor]} ms" "${first_frame[pomvee]} ms" "$(ratio "${first_frame[pomvee]}" "${first_frame[floor]}")"
+echo
+echo "libraries: floor $(wc -l <"$E2E_WORK/floor.libs"), pomvee $(wc -l <"$E2E_WORK/pomvee.libs"); pomvee's own:" \
+    $(comm -13 "$E2E_WORK/floor.libs" "$E2E_WORK/pomvee.libs")
+
+# The first sound's set-up, in fresh processes, with the user's sound server if there is one.
+first_sound=$build/bench/floor/pomvee-first-sound
+if [[ -x "$first_sound" ]]; then
+    for ((run = 1; run <= runs; run++)); do
+        HOME=$user_home XDG_RUNTIME_DIR=$user_runtime "$first_sound"
+    done
+fi

@@ -1,0 +1,11 @@
+// The audio module's one export, resolved by name when the first note is played.
+
+#include <QtGlobal>
+
+#include "audio/qt_audio_output.h"
+
+extern "C" Q_DECL_EXPORT pomvee::ui::NoteOutput* pomveeCreateNoteOutput(
+    int abiVersion, pomvee::ui::ToneRenderer render) {
+    if (abiVersion != pomvee::ui::kAudioModuleAbiVersion || render == nullptr) return nullptr;
+    return new pomvee::audio::AudioSinkOutput(render);
+}
