@@ -2,7 +2,8 @@
 
 // Telling when the machine comes back online, by the platform's own cheap
 // signal rather than a network stack: one file per platform implements
-// watchNetworkReturn (network_return_linux.cpp; elsewhere nothing is watched).
+// watchNetworkReturn (network_return_linux.cpp, network_return_windows.cpp;
+// elsewhere nothing is watched).
 
 #include <functional>
 #include <string_view>

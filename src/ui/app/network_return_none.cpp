@@ -1,10 +1,10 @@
 // Platforms without a watch of their own tell nothing of the network's return.
 // A platform that gets one adds its file beside network_return_linux.cpp and
-// leaves this one out.
+// network_return_windows.cpp and leaves this one out.
 
 #include "ui/app/network_return.h"
 
-#ifndef __linux__
+#if !defined(__linux__) && !defined(_WIN32)
 
 namespace pomvee::ui {
 

@@ -41,4 +41,8 @@ class FirstUseNoteOutput final : public NoteOutput {
 // module stays loaded for the rest of the process.
 std::unique_ptr<NoteOutput> loadAudioModuleOutput();
 
+// The platform's own output, made on the first note: the audio module where
+// the sound stack is heavy (Linux), the wave-out API on Windows.
+std::unique_ptr<NoteOutput> createPlatformNoteOutput();
+
 }  // namespace pomvee::ui

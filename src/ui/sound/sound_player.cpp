@@ -34,7 +34,7 @@ void QtOneShotTimers::callAfter(int delayMs, std::function<void()> call) {
 }
 
 std::unique_ptr<SoundCues> createAudioSoundCues() {
-    return std::make_unique<CuePlayer>(std::make_unique<FirstUseNoteOutput>(loadAudioModuleOutput),
+    return std::make_unique<CuePlayer>(std::make_unique<FirstUseNoteOutput>(createPlatformNoteOutput),
                                        std::make_unique<QtOneShotTimers>());
 }
 

@@ -122,11 +122,12 @@ wait_until 20 eval '[[ "$(field stage)" == egg && "$(field mealsFed)" == 0 ]]' |
 pass "an unreadable save is set aside and a new egg appears"
 
 # The tray icon docks in the X tray host; Quit from its menu ends the program.
+# Wine docks its tray icons as windows of its desktop process (explorer.exe)
+# inside the tray host's panel.
 tray_icon_docked() {
     local tray
     tray=$(tray_window) || return 1
-    [[ -n "$(xdotool search --onlyvisible --all --maxdepth 3 --name '' 2>/dev/null)" ]] || return 1
-    xwininfo -children -id "$tray" 2>/dev/null | grep -q '[0-9]\+ child'
+    xwininfo -tree -id "$tray" 2>/dev/null | grep -q '"explorer.exe"'
 }
 wait_until 30 tray_icon_docked || fail "the tray icon did not dock"
 pass "the tray icon docks"
