@@ -13,7 +13,9 @@
 #   the floor does not, and the wait of the first sound (pomvee-first-sound).
 # Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
-#   RUNNER=wine runs it through a loader (the PID measured is the runner's).
+#   RUNNER=wine runs it through a loader (the PID measured is the runner's;
+#   not yet tried: there is no Windows build to point it at so far);
+#   PROBE and FLOOR override the probe and the floor program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
