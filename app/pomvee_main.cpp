@@ -25,13 +25,14 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
 
     host::MainWindow window;
-    window.setWindowIcon(host::appIcon());
+    const QIcon icon = host::appIcon();  // drawn once, shared by the window and the tray
+    window.setWindowIcon(icon);
     const host::SaveFiles files;
     host::HostEventBus events;
 
     std::string trayError;
     const auto tray = host::Tray::create(
-        host::appIcon(),
+        icon,
         {.show = [&] { window.showMainWindow(); },
          .hide = [&] { window.hide(); },
          .resetPet =

@@ -10,10 +10,12 @@
 #   from /proc/PID/stat), peak resident memory (VmHWM) and the proportional
 #   set size (Pss in /proc/PID/smaps_rollup) at the end of the shown period;
 #   and the ratios pomvee / floor. Last, the shared libraries pomvee maps and
-#   the floor does not.
+#   the floor does not, and the wait of the first sound (pomvee-first-sound).
 # Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
-#   RUNNER=wine runs it through a loader (the PID measured is the runner's).
+#   RUNNER=wine runs it through a loader (the PID measured is the runner's;
+#   not yet tried: there is no Windows build to point it at so far);
+#   PROBE and FLOOR override the probe and the floor program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -22,13 +24,14 @@ runs=${3:-5}
 settle=10  # seconds after the pet is named before the shown period starts
 measured=${POMVEE:-$build/app/pomvee}
 floor=${FLOOR:-$build/bench/floor/pomvee-floor}
+probe=${PROBE:-$build/bench/floor/pomvee-first-frame-probe}
 runner=${RUNNER:-}
 # The first-sound check runs in the user's own session, where the sound server is.
 user_home=$HOME user_runtime=${XDG_RUNTIME_DIR:-}
 source "$here/../tests/e2e/lib.sh"
 e2e_take_programs "$measured" "$build/tools/pomvee-sim" \
     "$build/tests/e2e/pomvee-e2e-notifications" "$build/tests/e2e/pomvee-e2e-close"
-for program in "$POMVEE" "$floor" "$POMVEE_SIM" "$E2E_NOTIFICATIONS" "$E2E_CLOSE"; do
+for program in "$POMVEE" "$floor" "$probe" "$POMVEE_SIM" "$E2E_NOTIFICATIONS" "$E2E_CLOSE"; do
     [[ -x "$program" ]] || { echo "not built: $program" >&2; exit 2; }
 done
 e2e_start_desktop
@@ -59,15 +62,6 @@ big_window() {
     return 1
 }
 
-# The device's body (or the floor's) below the screen differs from the empty desktop once painted.
-painted() {
-    local x y
-    window_geometry "$1"
-    x=$((X + 170)) y=$((Y + 380))
-    import -window root -crop "1x1+$x+$y" "$E2E_WORK/probe.png" 2>/dev/null
-    [[ "$(pixel "$E2E_WORK/probe.png" 0 0)" != "$(pixel "$E2E_WORK/empty.png" "$x" "$y")" ]]
-}
-
 launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
     if [[ $1 == floor ]]; then
         "$floor" >"$E2E_WORK/floor.out" 2>"$E2E_WORK/floor.err" &
@@ -79,7 +73,9 @@ launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
 }
 title_of() { [[ $1 == floor ]] && echo "Pomvee Floor" || echo "Pomvee"; }
 
-screenshot "$E2E_WORK/empty.png"
+# Both windows open centred on the screen; the device's body (and the floor's)
+# below the screen area differs from the empty desktop once painted.
+probe_x=$(((E2E_SCREEN_W - 340) / 2 + 170)) probe_y=$(((E2E_SCREEN_H - 450) / 2 + 380))
 declare -A first_frame
 for which in floor pomvee; do
     times=()
@@ -87,9 +83,7 @@ for which in floor pomvee; do
         rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
         start=$(date +%s%N)
         launch "$which"
-        until window=$(big_window "$LAUNCHED" "$(title_of "$which")"); do sleep 0.005; done
-        until painted "$window"; do :; done
-        times+=("$(ms_since "$start")")
+        times+=("$("$probe" "$probe_x" "$probe_y" "$start" 60)") || fail "$which painted nothing"
         kill "$LAUNCHED" && wait "$LAUNCHED" 2>/dev/null || true
     done
     first_frame[$which]=$(median "${times[@]}")
@@ -160,6 +154,10 @@ echo "libraries: floor $(wc -l <"$E2E_WORK/floor.libs"), pomvee $(wc -l <"$E2E_W
 first_sound=$build/bench/floor/pomvee-first-sound
 if [[ -x "$first_sound" ]]; then
     for ((run = 1; run <= runs; run++)); do
-        HOME=$user_home XDG_RUNTIME_DIR=$user_runtime "$first_sound"
+        if [[ -n "$user_runtime" ]]; then
+            HOME=$user_home XDG_RUNTIME_DIR=$user_runtime "$first_sound"
+        else
+            env -u XDG_RUNTIME_DIR HOME="$user_home" "$first_sound" 2>/dev/null
+        fi
     done
 fi

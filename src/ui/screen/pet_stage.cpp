@@ -118,19 +118,26 @@ void PetStage::drawFrame(double elapsedMs) {
     // Reactions run to their end even while the device clock is paused.
     reactionMs_ = reaction_ == Reaction::None ? 0 : reactionMs_ + elapsedMs;
     directionMs_ = direction_ == GameDirection::None ? 0 : directionMs_ + elapsedMs;
+    if (!next_) next_ = std::make_unique<SceneBuffer>();
     if (const auto input = currentInput()) {
-        drawScene(next_, *input);
+        drawScene(*next_, *input);
     } else {
-        next_.pixels.fill(0);
+        next_->pixels.fill(0);
     }
     ++framesDrawn_;
     // Most frames of a calm pet repeat the last one: those cost no repaint of
     // the stage, the shell under it and the icons over it.
-    if (next_.pixels == buffer_.pixels) return;
-    buffer_ = next_;
+    if (buffer_ && next_->pixels == buffer_->pixels) return;
+    if (!buffer_) buffer_ = std::make_unique<SceneBuffer>();
+    std::swap(buffer_, next_);
     ++framesChanged_;
     scaledStale_ = true;
     update();
+}
+
+const SceneBuffer& PetStage::buffer() const {
+    static const SceneBuffer transparent{};  // before the first frame
+    return buffer_ ? *buffer_ : transparent;
 }
 
 void PetStage::paintEvent(QPaintEvent*) {
@@ -143,7 +150,7 @@ void PetStage::paintEvent(QPaintEvent*) {
                              : devicePixelRatioF();
     if (scaledStale_ || scaled_.devicePixelRatio() != ratio ||
         scaled_.size() != scaledSize(size(), ratio)) {
-        scaled_ = scaleNearest(buffer_, size(), ratio);
+        scaled_ = scaleNearest(buffer(), size(), ratio);
         scaledStale_ = false;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

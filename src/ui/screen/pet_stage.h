@@ -5,6 +5,7 @@
 // paints it scaled without smoothing. It runs only while it is shown.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QTimer>
@@ -55,7 +56,7 @@ class PetStage : public QWidget {
     // Frames that differed from the one before and so were painted.
     int framesChanged() const { return framesChanged_; }
     // The last frame drawn (transparent before the first and without a pet).
-    const SceneBuffer& buffer() const { return buffer_; }
+    const SceneBuffer& buffer() const;
     // The inputs the next frame would draw with, at the current clocks.
     std::optional<SceneInput> currentInput() const;
 
@@ -87,8 +88,10 @@ class PetStage : public QWidget {
     double lastFrameAt_ = 0;
     int framesDrawn_ = 0;
     int framesChanged_ = 0;
-    SceneBuffer buffer_;
-    SceneBuffer next_;  // each frame is drawn here first and kept only if it differs
+    // The frame shown, and the one drawn next, kept only if it differs from it.
+    // Both are made with the first frame, so a stage never shown carries neither.
+    std::unique_ptr<SceneBuffer> buffer_;
+    std::unique_ptr<SceneBuffer> next_;
     QImage scaled_;  // buffer_ as last painted, at the widget's device size
     bool scaledStale_ = true;
 };

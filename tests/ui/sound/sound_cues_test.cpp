@@ -15,6 +15,7 @@
 
 #include "audio/qt_audio_output.h"
 #include "qt_app_environment.h"
+#include "ui/sound/audio_module.h"
 #include "ui/sound/sound_cues.h"
 #include "ui/sound/sound_player.h"
 
@@ -371,6 +372,9 @@ TEST(AudioSoundCues, WithoutAnAudioOutputEveryCueIsSilentAndPrintsNothing) {
     bool hasOutput = false;
     {
         const std::unique_ptr<SoundCues> cues = createAudioSoundCues();
+        // The cues load their output with the first note; loaded here first,
+        // its quiet probe is the audio backend's first query, not ours below.
+        (void)loadAudioModuleOutput();
         hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
         if (!hasOutput) {
             for (CareAction action : kAllActions) cues->playActionCue(action, true);
