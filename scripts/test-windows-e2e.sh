@@ -11,13 +11,14 @@ export POMVEE_HOST_BUILD_DIR=$host_dir
 bash scripts/package-windows.sh
 packaged=$SECONDS
 
-cmake --build "$host_dir" -j2 --target pomvee-sim pomvee-snapshot
+cmake --build "$host_dir" -j2 --target pomvee-sim pomvee-snapshot pomvee-e2e-close
 sim=$(find "$host_dir/tools" -name pomvee-sim -type f -perm -u+x | head -1)
 snapshot=$(find "$host_dir/tools" -name pomvee-snapshot -type f -perm -u+x | head -1)
+close_request=$(find "$host_dir/tests" -name pomvee-e2e-close -type f -perm -u+x | head -1)
 reference=$(mktemp --suffix=.png)
 trap 'rm -f "$reference"' EXIT
 QT_QPA_PLATFORM=offscreen "$snapshot" device --now "$(($(date +%s) * 1000))" --out "$reference"
 
 setup=$(ls build-windows/packages/Pomvee-*-setup.exe | head -1)
-bash tests/e2e/windows/install_and_run.sh "$setup" "$sim" "$reference"
+bash tests/e2e/windows/install_and_run.sh "$setup" "$sim" "$reference" "$close_request"
 echo "Windows packages: $((packaged - started)) s; Windows end-to-end: $((SECONDS - packaged)) s"

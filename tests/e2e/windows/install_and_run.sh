@@ -2,17 +2,19 @@
 # The Windows program as a user meets it, under Wine on a private X display
 # with a compositor and a tray host: the installer installs silently, the
 # installed pomvee.exe shows the device, saves into the roaming AppData folder,
-# takes keys, sets an unreadable save aside, docks its tray icon and quits from
-# the tray menu; the uninstaller removes the program and keeps the save.
+# takes keys, sets an unreadable save aside, docks its tray icon and only hides
+# on a close request; the uninstaller removes the program and keeps the save.
 #
-#   install_and_run.sh SETUP.EXE POMVEE-SIM REFERENCE.PNG
+#   install_and_run.sh SETUP.EXE POMVEE-SIM REFERENCE.PNG CLOSE-REQUEST
 #
 # REFERENCE.PNG is the Linux rendering of a new egg's device (pomvee-snapshot),
-# against which the layout of the Windows window is checked.
+# against which the layout of the Windows window is checked; CLOSE-REQUEST is
+# the end-to-end group's pomvee-e2e-close.
 source "$(dirname "$0")/../lib.sh"
 SETUP=$(realpath "$1")
 POMVEE_SIM=$2
 REFERENCE=$3
+E2E_CLOSE=$4  # asks a window to close as a window manager does
 WINE=/usr/lib/wine/wine64
 [[ -x $WINE ]] || { echo "skipped: wine64 is not installed"; exit "$E2E_SKIP"; }
 
@@ -89,18 +91,21 @@ wait_until 20 test -s "$SAVE" || fail "no save in the roaming AppData folder"
     fail "the first save is not a new egg: $(save_text)"
 pass "pomvee.exe shows a 340x450 window and saves a new egg in AppData\\Roaming"
 
-# The layout matches the Linux rendering: compare the two pictures over the
-# opaque device, coarsely, so fonts may differ but nothing may move.
+# The layout matches the Linux rendering: compare the two pictures at a tenth
+# of their size (so fonts may differ but nothing may move), the reference laid
+# over the same desktop colour that shows through the window's corners. A
+# shift of the device by 20 px scores about 0.12; the same layout about 0.015.
 sleep 1
-shot="$E2E_WORK/window.png"
 screenshot "$E2E_WORK/root.png"
-convert "$E2E_WORK/root.png" -crop "340x450+$X+$Y" +repage "$shot"
-cp "$shot" "${E2E_SHOT_OUT:-/dev/null}" 2>/dev/null || true
-difference=$(compare -metric RMSE \
-    <(convert "$shot" -alpha off -scale 34x45 png:-) \
-    <(convert "$REFERENCE" -background black -alpha remove -alpha off -scale 34x45 png:-) \
-    null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
-awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.12) }' ||
+desktop=$(pixel "$E2E_WORK/root.png" $((E2E_SCREEN_W - 10)) $((E2E_SCREEN_H - 10)))
+convert "$E2E_WORK/root.png" -crop "340x450+$X+$Y" +repage "$E2E_WORK/window.png"
+[[ -z "${E2E_SHOT_OUT:-}" ]] || cp "$E2E_WORK/window.png" "$E2E_SHOT_OUT"
+convert "$E2E_WORK/window.png" -alpha off -scale 34x45 "$E2E_WORK/window-small.png"
+convert "$REFERENCE" -background "$desktop" -alpha remove -alpha off -scale 34x45 \
+    "$E2E_WORK/reference-small.png"
+difference=$( (compare -metric RMSE "$E2E_WORK/window-small.png" "$E2E_WORK/reference-small.png" \
+    null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.05) }' ||
     fail "the window does not look like the Linux rendering (normalised RMSE ${difference:-?})"
 pass "the device looks as on Linux (normalised RMSE $difference at 1:10)"
 
@@ -132,25 +137,17 @@ tray_icon_docked() {
 wait_until 30 tray_icon_docked || fail "the tray icon did not dock"
 pass "the tray icon docks"
 
-tray_menu() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        [[ "$w" == "$MAIN_WINDOW" ]] && continue
-        window_geometry "$w"
-        ((WIDTH > 60 && HEIGHT > 60 && WIDTH < 400 && HEIGHT < 300 && Y > 20)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
-click_tray_icon 3
-wait_until 20 tray_menu >/dev/null || fail "the tray menu did not open"
-menu=$(tray_menu)
-window_geometry "$menu"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 8)) click 1
-status=0
-wait_until 20 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "Quit in the tray menu did not end the program"
-wait "$POMVEE_PID" || status=$?
-((status == 0)) || fail "the program ended with exit code $status"
-pass "Quit in the tray menu ends the program with exit code 0"
+# Wine's XEMBED tray forwards a click on the icon as mouse messages but never
+# as the context-menu request the Windows tray sends, so the tray menu cannot
+# be opened here. Closing the window (as Alt+F4 or the title bar would) only
+# hides it: the process and its tray icon stay.
+"$E2E_CLOSE" "$MAIN_WINDOW" || fail "could not ask the window to close"
+wait_until 10 eval '! window_viewable "$MAIN_WINDOW"' || fail "closing did not hide the window"
+sleep 1
+kill -0 "$POMVEE_PID" 2>/dev/null || fail "closing the window ended the program"
+tray_icon_docked || fail "closing the window removed the tray icon"
+pass "closing the window hides it; the program and its tray icon stay"
+stop_installed
 
 saved=$(save_text)
 "$WINE" "$INSTDIR/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
