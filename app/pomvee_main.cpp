@@ -5,9 +5,8 @@
 #include <QApplication>
 #include <QDateTime>
 
-#include <iostream>
-
 #include "app/identity.h"
+#include "app/start_failure.h"
 #include "host/command_table.h"
 #include "host/desktop/app_icon.h"
 #include "host/desktop/event_loop_channel.h"
@@ -47,10 +46,7 @@ int main(int argc, char** argv) {
              },
          .quit = [] { QCoreApplication::exit(0); }},
         &trayError);
-    if (!tray) {
-        std::cerr << "failed to run pomvee: " << trayError << '\n';
-        return 1;
-    }
+    if (!tray) return app::reportStartFailure(trayError, true);
 
     host::DesktopNotificationSender notifications(&tray->icon());
     host::CommandTable commands(files, notifications);
