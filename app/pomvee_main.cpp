@@ -13,6 +13,7 @@
 #include "host/desktop/main_window.h"
 #include "host/desktop/notification_sender.h"
 #include "host/desktop/tray.h"
+#include "host/write_hold.h"
 #include "persist/pet_storage.h"
 #include "ui/app_controller.h"
 #include "ui/desktop_notifications.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     window.setWindowIcon(host::appIcon());
     const host::SaveFiles files;
     host::HostEventBus events;
+    host::WriteHold writeHold;  // keeps saves of a pet reset from the tray off the disk
 
     std::string trayError;
     const auto tray = host::Tray::create(
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
          .resetPet =
              [&] {
                  (void)files.reset();  // a failure neither stops the rest nor reaches the user
+                 writeHold.begin();
                  events.send(ui::kPetSaveResetEvent);
                  window.showMainWindow();
              },
@@ -50,7 +53,8 @@ int main(int argc, char** argv) {
 
     host::DesktopNotificationSender notifications(&tray->icon());
     host::CommandTable commands(files, notifications);
-    host::EventLoopChannel channel(commands);
+    host::HeldCommands heldCommands(commands, writeHold);
+    host::EventLoopChannel channel(heldCommands);
 
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);
