@@ -4,15 +4,15 @@
 
 #include <QApplication>
 
-#include <iostream>
-
 #include "app/identity.h"
+#include "app/start_failure.h"
 #include "desktop/app_icon.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/main_window.h"
 #include "desktop/notification_sender.h"
 #include "desktop/tray.h"
 #include "host/command_table.h"
+#include "host/write_hold.h"
 #include "persist/pet_storage.h"
 #include "ui/app/app_controller.h"
 #include "ui/app/interface.h"
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     window.setWindowIcon(icon);
     const host::SaveFiles files;
     host::HostEventBus events;
+    host::WriteHold writeHold;  // keeps saves of a pet reset from the tray off the disk
 
     std::string trayError;
     const auto tray = host::Tray::create(
@@ -38,19 +39,18 @@ int main(int argc, char** argv) {
          .resetPet =
              [&] {
                  (void)files.reset();  // a failure neither stops the rest nor reaches the user
+                 writeHold.begin();
                  events.send(ui::kPetSaveResetEvent);
                  window.showMainWindow();
              },
          .quit = [] { QCoreApplication::exit(0); }},
         &trayError);
-    if (!tray) {
-        std::cerr << "failed to run pomvee: " << trayError << '\n';
-        return 1;
-    }
+    if (!tray) return app::reportStartFailure(trayError, true);
 
     host::DesktopNotificationSender notifications(&tray->icon());
     host::CommandTable commands(files, notifications);
-    host::EventLoopChannel channel(commands);
+    host::HeldCommands heldCommands(commands, writeHold);
+    host::EventLoopChannel channel(heldCommands);
 
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);

@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-multimedia-dev dbus
-  xvfb xauth xdotool trayer xcompmgr x11-apps x11-utils imagemagick dbus-x11
+  xvfb xauth xdotool trayer xcompmgr x11-apps x11-utils imagemagick dbus-x11 openbox
 )
 if [[ "${POMVEE_WINDOWS:-0}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 nsis)

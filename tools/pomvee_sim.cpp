@@ -151,8 +151,9 @@ void printInspection(const Pet& pet, Timestamp now) {
 // The command line has no desktop to show a notification on.
 class NoNotifications final : public host::NotificationSender {
   public:
-    host::Status send(const std::string&, const std::string&) override {
-        return host::Status::failure("desktop notifications are not available here");
+    void send(const std::string&, const std::string&,
+              std::function<void(host::Status)> done) override {
+        done(host::Status::failure("desktop notifications are not available here"));
     }
 };
 

@@ -3,39 +3,31 @@
 #include <QtGlobal>
 
 #if defined(QT_DBUS_LIB) && defined(Q_OS_LINUX)
-#include <QDBusConnection>
-#include <QDBusError>
 #define POMVEE_HOST_DBUS_NOTIFICATIONS 1
 #endif
 
 namespace pomvee::host {
 
-DesktopNotificationSender::DesktopNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {
-#ifdef POMVEE_HOST_DBUS_NOTIFICATIONS
-    service_ = ui::createSessionNotificationService();
-#endif
-}
+DesktopNotificationSender::DesktopNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {}
 
 DesktopNotificationSender::~DesktopNotificationSender() = default;
 
-Status DesktopNotificationSender::send(const std::string& title, const std::string& body) {
+void DesktopNotificationSender::send(const std::string& title, const std::string& body,
+                                     std::function<void(Status)> done) {
 #ifdef POMVEE_HOST_DBUS_NOTIFICATIONS
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        const QString reason = bus.lastError().message();
-        return Status::failure(reason.isEmpty() ? "the session bus is not available"
-                                                : reason.toStdString());
-    }
-    // Handed over; the reply does not wait for the notification to appear.
-    service_->notify(title, body, false);
-    return Status::success();
+    // Handed over now; the reply waits for the service to take it (not for it
+    // to appear), so that with no service the interface falls back to its own.
+    ui::notifyOnSessionBus(
+        title, body, false, [done = std::move(done)](std::optional<std::string> failure) {
+            done(failure ? Status::failure(std::move(*failure)) : Status::success());
+        });
 #else
     if (tray_ == nullptr || !QSystemTrayIcon::supportsMessages()) {
-        return Status::failure("desktop notifications are not supported here");
+        return done(Status::failure("desktop notifications are not supported here"));
     }
     tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
                        QSystemTrayIcon::NoIcon);
-    return Status::success();
+    done(Status::success());
 #endif
 }
 

@@ -19,11 +19,12 @@ class DesktopNotificationSender final : public NotificationSender {
     explicit DesktopNotificationSender(QSystemTrayIcon* tray);
     ~DesktopNotificationSender() override;
 
-    Status send(const std::string& title, const std::string& body) override;
+    // On Linux the answer is the service's, once it has given one.
+    void send(const std::string& title, const std::string& body,
+              std::function<void(Status)> done) override;
 
   private:
     QSystemTrayIcon* tray_;
-    std::unique_ptr<ui::NotificationService> service_;
 };
 
 }  // namespace pomvee::host

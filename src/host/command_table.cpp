@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -85,6 +86,7 @@ CommandTable::CommandTable(SaveFiles files, NotificationSender& notifications)
 
 void CommandTable::invoke(const std::string& name, const nlohmann::json& args,
                           persist::ReplyHandler reply) {
+    if (name == kSendAttentionNotification) return sendNotification(args, std::move(reply));
     CommandReply outcome = call(name, args);
     if (reply) reply(std::move(outcome));
 }
@@ -113,16 +115,36 @@ CommandReply CommandTable::call(const std::string& name, const nlohmann::json& a
             return fromStatus(files_.backup(*raw, *timestamp));
         }
         if (name == kSendAttentionNotification) {
-            const auto title = arguments.text(kTitleArg);
-            if (!title) return CommandReply::failure(arguments.error());
-            const auto body = arguments.text(kBodyArg);
-            if (!body) return CommandReply::failure(arguments.error());
-            return fromStatus(notifications_.send(*title, *body));
+            auto answer = std::make_shared<std::optional<CommandReply>>();
+            sendNotification(args, [answer](CommandReply reply) { *answer = std::move(reply); });
+            if (*answer) return std::move(**answer);
+            return CommandReply::failure("the notification's answer comes later");
         }
     } catch (const std::exception& error) {
         return CommandReply::failure(error.what());
     }
     return CommandReply::failure("unknown command `" + name + "`");
+}
+
+void CommandTable::sendNotification(const nlohmann::json& args, persist::ReplyHandler reply) {
+    // Exactly one reply, even if the facility throws after answering or instead.
+    auto replied = std::make_shared<bool>(false);
+    auto once = [reply = std::move(reply), replied](CommandReply outcome) {
+        if (*replied) return;
+        *replied = true;
+        if (reply) reply(std::move(outcome));
+    };
+    Arguments arguments(kSendAttentionNotification, args);
+    const auto title = arguments.text(kTitleArg);
+    if (!title) return once(CommandReply::failure(arguments.error()));
+    const auto body = arguments.text(kBodyArg);
+    if (!body) return once(CommandReply::failure(arguments.error()));
+    try {
+        notifications_.send(*title, *body,
+                            [once](Status status) mutable { once(fromStatus(std::move(status))); });
+    } catch (const std::exception& error) {
+        once(CommandReply::failure(error.what()));
+    }
 }
 
 }  // namespace pomvee::host

@@ -2,8 +2,10 @@
 
 // The host's side of the command channel: five named commands with strictly
 // typed arguments, run one at a time to completion in the order of the calls.
-// Replies are delivered before invoke returns.
+// Replies are delivered before invoke returns, except a notification's: it
+// waits for the desktop's answer, which may come later.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,13 @@
 namespace pomvee::host {
 
 // The desktop's notification facility. Each call hands over one notification
-// with exactly these texts; the failure text is the facility's own.
+// with exactly these texts; `done` hears once, at once or later, whether the
+// facility took it, and the failure text is the facility's own.
 class NotificationSender {
   public:
     virtual ~NotificationSender() = default;
-    virtual Status send(const std::string& title, const std::string& body) = 0;
+    virtual void send(const std::string& title, const std::string& body,
+                      std::function<void(Status)> done) = 0;
 };
 
 class CommandTable final : public persist::CommandChannel {
@@ -31,10 +35,13 @@ class CommandTable final : public persist::CommandChannel {
     void invoke(const std::string& name, const nlohmann::json& args,
                 persist::ReplyHandler reply) override;
 
-    // The same dispatch, returning the reply instead of handing it over.
+    // The same dispatch, returning the reply instead of handing it over; a
+    // notification whose answer would come later fails here.
     persist::CommandReply call(const std::string& name, const nlohmann::json& args);
 
   private:
+    void sendNotification(const nlohmann::json& args, persist::ReplyHandler reply);
+
     SaveFiles files_;
     NotificationSender& notifications_;
 };

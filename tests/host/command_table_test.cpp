@@ -1,6 +1,7 @@
 #include "host/command_table.h"
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -24,15 +25,22 @@ using testing::TempFolder;
 
 class FakeNotifications : public NotificationSender {
   public:
-    Status send(const std::string& title, const std::string& body) override {
+    void send(const std::string& title, const std::string& body,
+              std::function<void(Status)> done) override {
         sent.emplace_back(title, body);
+        if (answersLater) {
+            pending.push_back(std::move(done));
+            return;
+        }
         if (throwing) throw std::runtime_error("facility exploded");
-        return answer;
+        done(answer);
     }
 
     std::vector<std::pair<std::string, std::string>> sent;
     Status answer = Status::success();
     bool throwing = false;
+    bool answersLater = false;
+    std::vector<std::function<void(Status)>> pending;
 };
 
 class CommandTableTest : public ::testing::Test {
@@ -223,6 +231,28 @@ TEST_F(CommandTableTest, NotificationFailuresCarryTheFacilitysText) {
     reply = invoke("send_attention_notification", args);
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.error, "facility exploded");
+}
+
+TEST_F(CommandTableTest, ANotificationIsRepliedToWhenTheFacilityAnswers) {
+    const json args{{"title", "t"}, {"body", "b"}};
+    notifications_.answersLater = true;
+    std::vector<CommandReply> replies;
+    for (int i = 0; i < 2; ++i) {
+        table_.invoke("send_attention_notification", args,
+                      [&](CommandReply reply) { replies.push_back(std::move(reply)); });
+    }
+    EXPECT_TRUE(replies.empty());
+    ASSERT_EQ(notifications_.pending.size(), 2u);
+    notifications_.pending[1](Status::failure("no notification service"));
+    notifications_.pending[0](Status::success());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_FALSE(replies[0].ok);
+    EXPECT_EQ(replies[0].error, "no notification service");
+    EXPECT_TRUE(replies[1].ok);
+
+    // Without an event loop to wait in, a later answer cannot be a success.
+    EXPECT_FALSE(table_.call("send_attention_notification", args).ok);
+    notifications_.pending.back()(Status::success());  // harmless once the call has returned
 }
 
 TEST_F(CommandTableTest, NoDataFolderIsReportedAsUnknownPath) {

@@ -6,6 +6,8 @@ namespace pomvee::ui {
 
 QtRestartableTimer::QtRestartableTimer() : timer_(std::make_unique<QTimer>()) {
     timer_->setSingleShot(true);
+    // A coarse timer may end a game pause or a reaction up to 5 % early or late.
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] {
         // The call may start this timer again, which replaces fire_.
         auto fire = std::move(fire_);

@@ -502,7 +502,9 @@ bool DeviceView::startsDrag(QPoint p) const {
 }
 
 void DeviceView::pressOnShell(QMouseEvent* event) {
-    if (drag_ || !startsDrag(event->position().toPoint())) {
+    // Only the primary button drags: the window system ties its own move to
+    // that button, and a secondary press only opens the shell menu.
+    if (drag_ || event->button() != Qt::LeftButton || !startsDrag(event->position().toPoint())) {
         event->ignore();
         return;
     }

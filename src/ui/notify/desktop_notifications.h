@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,16 @@ std::unique_ptr<NotificationService> createSessionNotificationService();
 // The same on the bus at busAddress; an unreachable bus shows nothing.
 std::unique_ptr<NotificationService> createFreedesktopNotificationService(
     const std::string& busAddress, NotifySettled settled = {});
+
+// Once per notification, possibly later: no text when the desktop's service
+// took the notification, else the reason it did not.
+using NotifyAnswered = std::function<void(std::optional<std::string> failure)>;
+
+// Hands one notification to the freedesktop service on the session bus and
+// tells `answered` what the service said once it has; without a bus, a
+// service, or D-Bus in Qt, the answer is a failure.
+void notifyOnSessionBus(const std::string& title, const std::string& body, bool silent,
+                        NotifyAnswered answered);
 
 inline constexpr std::string_view kNotificationPermissionKey = "pomvee.notificationPermission";
 

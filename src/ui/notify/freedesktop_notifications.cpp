@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -97,6 +98,32 @@ QString uniqueConnectionName() {
 #endif
 
 }  // namespace
+
+void notifyOnSessionBus(const std::string& title, const std::string& body, bool silent,
+                        NotifyAnswered answered) {
+#ifdef POMVEE_FREEDESKTOP_NOTIFICATIONS
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        const QString reason = bus.lastError().message();
+        answered(reason.isEmpty() ? "the session bus is not available" : reason.toStdString());
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notifyMessage(title, body, silent)));
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            if (!finished->isError()) return answered(std::nullopt);
+            const QDBusError error = finished->error();
+            answered((error.message().isEmpty() ? error.name() : error.message()).toStdString());
+        });
+#else
+    (void)title;
+    (void)body;
+    (void)silent;
+    answered("desktop notifications are not supported here");
+#endif
+}
 
 std::unique_ptr<NotificationService> createSessionNotificationService() {
 #ifdef POMVEE_FREEDESKTOP_NOTIFICATIONS

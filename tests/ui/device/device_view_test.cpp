@@ -345,6 +345,32 @@ TEST_F(DeviceViewTest, DraggingTheBareShellMovesTheDeviceInsideTheWindow) {
     EXPECT_EQ(device->dragOffset(), QPoint(16, 11));
 }
 
+// The window system ties its own move to the primary button: a secondary or
+// middle press that started one would leave the window following the pointer.
+TEST_F(DeviceViewTest, OnlyThePrimaryButtonDrags) {
+    running();
+    const auto drag = [this](Qt::MouseButton button, QPoint from) {
+        auto [w, p] = under(shell(from.x(), from.y()));
+        QTest::mousePress(w, button, {}, p);
+        QTest::mouseMove(w, p + QPoint(9, 6));
+        QTest::mouseRelease(w, button, {}, p + QPoint(9, 6));
+    };
+    // Asked of the host (answered later), then moved in the page (refused at once).
+    for (const bool answerAtOnce : {false, true}) {
+        window.answerAtOnce = answerAtOnce;
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            for (const QPoint bareShellThenNamePlate : {QPoint(20, 200), QPoint(155, 60)}) {
+                drag(button, bareShellThenNamePlate);
+                device->closeShellMenu();
+            }
+        }
+        EXPECT_TRUE(window.dragRequests.empty());
+        EXPECT_EQ(device->dragOffset(), QPoint(0, 0));
+    }
+    drag(Qt::LeftButton, {20, 200});
+    EXPECT_EQ(device->dragOffset(), QPoint(9, 6));
+}
+
 TEST_F(DeviceViewTest, AnOpenAttentionCallHighlightsTheFirstReadout) {
     const QPoint cell(45 + 9 + 26, 86 + 176 - 7 - 5);  // middle of the attention cell
     Pet pet = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);

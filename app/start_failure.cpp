@@ -1,0 +1,41 @@
+#include "app/start_failure.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <iostream>
+
+#include "app/identity.h"
+
+namespace pomvee::app {
+
+std::string startFailureLine(const std::string& reason) {
+    return "failed to run pomvee: " + reason;
+}
+
+std::unique_ptr<QMessageBox> startFailureDialog(const std::string& reason, bool trayMissing) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setIcon(QMessageBox::Critical);
+    box->setWindowTitle(QString::fromLatin1(kProductName));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(startFailureLine(reason)));
+    if (trayMissing) {
+        box->setInformativeText(
+            QStringLiteral("Pomvee lives in the system tray, and this desktop has none. "
+                           "pomvee-standalone runs without a tray: start \"Pomvee (without tray)\" "
+                           "from the applications menu, or run pomvee-standalone."));
+    }
+    // One button that is both the default (Enter) and the escape button (Escape).
+    QPushButton* close = box->addButton(QMessageBox::Close);
+    box->setDefaultButton(close);
+    box->setEscapeButton(close);
+    return box;
+}
+
+int reportStartFailure(const std::string& reason, bool trayMissing) {
+    std::cerr << startFailureLine(reason) << std::endl;
+    startFailureDialog(reason, trayMissing)->exec();
+    return 1;
+}
+
+}  // namespace pomvee::app
