@@ -16,7 +16,7 @@ std::string startFailureLine(const std::string& reason) {
 std::unique_ptr<QMessageBox> startFailureDialog(const std::string& reason, bool trayMissing) {
     auto box = std::make_unique<QMessageBox>();
     box->setIcon(QMessageBox::Critical);
-    box->setWindowTitle(QString::fromLatin1(kProductName));
+    box->setWindowTitle(fromLatin1(identity::kProductName));
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(startFailureLine(reason)));
     if (trayMissing) {

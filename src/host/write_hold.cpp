@@ -6,6 +6,8 @@
 
 namespace pomvee::host {
 
+using namespace persist::commands;
+
 bool WriteHold::admits(std::string_view command) {
     if (command == kResetPetSave) held_ = false;
     return !(held_ && command == kWritePetSave);

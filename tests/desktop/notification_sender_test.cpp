@@ -22,6 +22,7 @@
 namespace pomvee::host {
 namespace {
 
+using namespace persist::commands;
 using ui::test_support::FakeNotificationServer;
 using ui::test_support::PrivateBus;
 
@@ -82,7 +83,7 @@ class HostNotificationsTest : public ::testing::Test {
     std::optional<persist::CommandReply> sendThroughTable(const std::string& title,
                                                           const std::string& body) {
         std::optional<persist::CommandReply> reply;
-        channel_.invoke(std::string(kSendAttentionNotification), {{"title", title}, {"body", body}},
+        channel_.invoke(std::string(kSendAttentionNotification), {{std::string(kTitleArg), title}, {std::string(kBodyArg), body}},
                         [&](persist::CommandReply r) { reply = std::move(r); });
         runUntil([&] { return reply.has_value(); });
         return reply;
