@@ -40,6 +40,15 @@ declare -A grip_name=([BARE_SHELL]="bare shell" [NAME_PLATE]="name plate")
 
 at() { read -r px py <<<"$1"; window_geometry "$MAIN_WINDOW"; echo $((X + px)) $((Y + py)); }
 position() { window_geometry "$MAIN_WINDOW"; echo "$X $Y"; }
+# True while the window stays at POSITION for a second or two: one still
+# moving with the pointer has left it by then, however slow the machine.
+stays_at() {
+    local deadline=$((SECONDS + 2))
+    while ((SECONDS < deadline)); do
+        [[ "$(position)" == "$1" ]] || return 1
+        sleep 0.1
+    done
+}
 shell_color() { grep -rhs 'shellColor=' "$XDG_CONFIG_HOME" | cut -d= -f2; }
 above() { xprop -id "$MAIN_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 # Red, green and blue (0..255) of the screen now, at a point of the window.
@@ -78,8 +87,7 @@ for grip in BARE_SHELL NAME_PLATE; do
         fail "dragging the ${grip_name[$grip]} moved the window to $(position), not $dropped"
     xdotool mouseup 1
     glide -200 60
-    sleep 0.3  # a window still glued to the pointer would follow it now
-    [[ "$(position)" == "$dropped" ]] || fail "after the drop the window went on to $(position)"
+    stays_at "$dropped" || fail "after the drop the window went on to $(position)"
     pass "dragging the ${grip_name[$grip]} with the primary button moves the window to $dropped, and it stays"
 done
 
@@ -91,8 +99,7 @@ for grip in BARE_SHELL NAME_PLATE; do
     xdotool mousemove $(at "${!grip}") click 3
     wait_until 5 menu_open || fail "a secondary click on the ${grip_name[$grip]} did not open the shell menu"
     glide 40 30
-    sleep 0.3  # a window that a secondary press began to move would follow the pointer now
-    [[ "$(position)" == "$start" ]] || fail "a secondary click on the ${grip_name[$grip]} let the window follow the pointer to $(position)"
+    stays_at "$start" || fail "a secondary click on the ${grip_name[$grip]} let the window follow the pointer to $(position)"
     pass "a secondary click on the ${grip_name[$grip]} opens the shell menu and leaves the window where it was"
     if [[ $grip == BARE_SHELL ]]; then
         xdotool mousemove $(at "$SWATCH_BLUE") click 1
