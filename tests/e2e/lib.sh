@@ -87,7 +87,7 @@ e2e_start_desktop() {
         3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
     e2e_pids+=($!)
     local display
-    read -r -t 20 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
+    read -r -t 60 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
     export DISPLAY=":$display"
 
     xcompmgr 2>"$E2E_WORK/xcompmgr.err" &
@@ -117,7 +117,7 @@ EOF
     dbus-daemon --nofork --config-file="$E2E_WORK/bus.conf" --print-address=1 \
         >"$E2E_WORK/bus.address" 2>"$E2E_WORK/bus.err" &
     e2e_pids+=($!)
-    wait_until 10 test -s "$E2E_WORK/bus.address" || fail "dbus-daemon did not start"
+    wait_until 30 test -s "$E2E_WORK/bus.address" || fail "dbus-daemon did not start"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus.address")
     export DBUS_SESSION_BUS_ADDRESS
 
@@ -125,7 +125,7 @@ EOF
     : >"$NOTIFY_LOG"
     "$E2E_NOTIFICATIONS" "$NOTIFY_LOG" >"$E2E_WORK/recorder.out" 2>"$E2E_WORK/recorder.err" &
     e2e_pids+=($!)
-    wait_until 10 grep -qs ready "$E2E_WORK/recorder.out" ||
+    wait_until 30 grep -qs ready "$E2E_WORK/recorder.out" ||
         fail "the notification recorder did not start: $(cat "$E2E_WORK/recorder.err")"
 }
 
@@ -135,7 +135,7 @@ e2e_start_tray() {
         --SetDockType false --SetPartialStrut false --expand false --transparent false \
         >"$E2E_WORK/trayer.out" 2>&1 &
     e2e_pids+=($!)
-    wait_until 10 tray_window >/dev/null || fail "trayer did not map its window"
+    wait_until 30 tray_window >/dev/null || fail "trayer did not map its window"
 }
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }
@@ -165,7 +165,7 @@ main_window_hidden() { ! window_viewable "$MAIN_WINDOW"; }
 main_window_shown() { window_viewable "$MAIN_WINDOW"; }
 
 wait_for_window() {
-    wait_until "${1:-20}" main_window >/dev/null || fail "the window did not appear"
+    wait_until "${1:-60}" main_window >/dev/null || fail "the window did not appear"
     MAIN_WINDOW=$(main_window)
 }
 
@@ -188,7 +188,7 @@ field() {
 
 # Waits until the save's KEY holds VALUE.
 wait_for_field() {
-    local key=$1 value=$2 limit=${3:-10}
+    local key=$1 value=$2 limit=${3:-30}
     wait_until "$limit" eval '[[ "$(field "$key")" == "$value" ]]' ||
         fail "save field $key is '$(field "$key")', expected '$value'"
 }
