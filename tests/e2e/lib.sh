@@ -35,7 +35,8 @@ e2e_cleanup() {
     for pid in "${e2e_pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
-    if [[ -n "$E2E_WORK" && "${E2E_KEEP:-0}" != 1 ]]; then rm -rf "$E2E_WORK"; fi
+    # A failure's diagnosis (e2e_diagnose) keeps the folder too.
+    if [[ -n "$E2E_WORK" && "${E2E_KEEP:-0}" != 1 && ! -e "$E2E_WORK/keep" ]]; then rm -rf "$E2E_WORK"; fi
 }
 
 e2e_require_tools() {
@@ -86,7 +87,7 @@ e2e_start_desktop() {
         3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
     e2e_pids+=($!)
     local display
-    read -r -t 20 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
+    read -r -t 60 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
     export DISPLAY=":$display"
 
     xcompmgr 2>"$E2E_WORK/xcompmgr.err" &
@@ -116,7 +117,7 @@ EOF
     dbus-daemon --nofork --config-file="$E2E_WORK/bus.conf" --print-address=1 \
         >"$E2E_WORK/bus.address" 2>"$E2E_WORK/bus.err" &
     e2e_pids+=($!)
-    wait_until 10 test -s "$E2E_WORK/bus.address" || fail "dbus-daemon did not start"
+    wait_until 30 test -s "$E2E_WORK/bus.address" || fail "dbus-daemon did not start"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus.address")
     export DBUS_SESSION_BUS_ADDRESS
 
@@ -124,7 +125,7 @@ EOF
     : >"$NOTIFY_LOG"
     "$E2E_NOTIFICATIONS" "$NOTIFY_LOG" >"$E2E_WORK/recorder.out" 2>"$E2E_WORK/recorder.err" &
     e2e_pids+=($!)
-    wait_until 10 grep -qs ready "$E2E_WORK/recorder.out" ||
+    wait_until 30 grep -qs ready "$E2E_WORK/recorder.out" ||
         fail "the notification recorder did not start: $(cat "$E2E_WORK/recorder.err")"
 }
 
@@ -134,7 +135,7 @@ e2e_start_tray() {
         --SetDockType false --SetPartialStrut false --expand false --transparent false \
         >"$E2E_WORK/trayer.out" 2>&1 &
     e2e_pids+=($!)
-    wait_until 10 tray_window >/dev/null || fail "trayer did not map its window"
+    wait_until 30 tray_window >/dev/null || fail "trayer did not map its window"
 }
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }
@@ -164,7 +165,7 @@ main_window_hidden() { ! window_viewable "$MAIN_WINDOW"; }
 main_window_shown() { window_viewable "$MAIN_WINDOW"; }
 
 wait_for_window() {
-    wait_until "${1:-20}" main_window >/dev/null || fail "the window did not appear"
+    wait_until "${1:-60}" main_window >/dev/null || fail "the window did not appear"
     MAIN_WINDOW=$(main_window)
 }
 
@@ -187,7 +188,7 @@ field() {
 
 # Waits until the save's KEY holds VALUE.
 wait_for_field() {
-    local key=$1 value=$2 limit=${3:-10}
+    local key=$1 value=$2 limit=${3:-30}
     wait_until "$limit" eval '[[ "$(field "$key")" == "$value" ]]' ||
         fail "save field $key is '$(field "$key")', expected '$value'"
 }
@@ -209,30 +210,66 @@ press() {
     xdotool key --clearmodifiers --delay 60 "$@"
 }
 
-# Clicks with BUTTON at the centre of the docked tray icon.
+# Clicks with BUTTON in the middle of the program's tray icon, once the icon
+# is embedded in the tray host and no menu of the program is open. Under load
+# either may lag behind: a click on a host without the icon is lost, and one
+# while a menu is still open only closes that menu.
 click_tray_icon() {
-    local tray
-    tray=$(tray_window) || fail "no tray host window"
-    window_geometry "$tray"
-    xdotool mousemove $((X + HEIGHT / 2)) $((Y + HEIGHT / 2)) click "$1"
+    local icon
+    wait_until 30 eval '! tray_menu >/dev/null' || fail "a menu of the program is still open$(e2e_diagnose)"
+    wait_until 30 tray_icon >/dev/null || fail "the tray icon is not docked$(e2e_diagnose)"
+    icon=$(tray_icon)
+    window_geometry "$icon"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$1"
 }
 
-# The tray menu: a visible pop-up of the program other than its main window.
+# The program's tray icon once the tray host has embedded it: a small
+# viewable window of the program inside the host's strip.
+tray_icon() {
+    local tray inside w
+    tray=$(tray_window) || return 1
+    inside=$(xwininfo -tree -id "$tray" 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
+        grep -qx "$(printf '0x%x' "$w")" <<<"$inside" || continue
+        window_geometry "$w"
+        ((WIDTH >= 8 && HEIGHT >= 8)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# The tray menu: a visible pop-up (a window the window manager leaves alone)
+# of the program, larger than its tray icon and tooltip.
 tray_menu() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
         [[ "$w" == "${MAIN_WINDOW:-}" ]] && continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
         window_geometry "$w"
         ((HEIGHT > 40 && WIDTH > 40)) && { echo "$w"; return 0; }
     done
     return 1
 }
 
+# What a failure needs to be understood later: the program's windows, the
+# pointer and the focus, and a picture of the screen in the kept work folder.
+e2e_diagnose() {
+    local w
+    touch "$E2E_WORK/keep"
+    screenshot "$E2E_WORK/failure.png" 2>/dev/null || true
+    echo
+    echo "  the program's visible windows:"
+    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
+        echo "    $(xwininfo -id "$w" 2>/dev/null | grep -E 'Window id|Absolute|Width|Height|Override' | tr -s ' ' | tr '\n' ' ')"
+    done
+    echo "  pointer: $(xdotool getmouselocation 2>/dev/null); focus: $(xdotool getwindowfocus 2>/dev/null)"
+    echo "  screen and logs kept in $E2E_WORK"
+}
+
 # Chooses item INDEX (0 Show, 1 Hide, 2 Reset Pet, 3 Quit) of the tray menu.
 choose_tray_item() {
     local index=$1 menu
     click_tray_icon 3
-    wait_until 10 tray_menu >/dev/null || fail "the tray menu did not open"
+    wait_until 30 tray_menu >/dev/null || fail "the tray menu did not open$(e2e_diagnose)"
     menu=$(tray_menu)
     window_geometry "$menu"
     # Four items of equal height fill the menu between its thin margins.
@@ -269,11 +306,4 @@ pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 screenshot() { import -window root "$1"; }
 
 # The program's icon is docked and mapped in the tray host's strip.
-tray_icon_docked() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
-        window_geometry "$w"
-        ((WIDTH >= 8 && WIDTH <= 64 && HEIGHT >= 8 && HEIGHT <= 64 && Y < 32)) && return 0
-    done
-    return 1
-}
+tray_icon_docked() { tray_icon >/dev/null; }

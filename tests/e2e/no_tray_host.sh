@@ -19,7 +19,7 @@ start_failure_dialog() {
 
 for key in Return Escape; do
     start_pomvee
-    wait_until 15 start_failure_dialog >/dev/null || fail "no dialog box appeared"
+    wait_until 30 start_failure_dialog >/dev/null || fail "no dialog box appeared"
     dialog=$(start_failure_dialog)
     grep -q '^failed to run pomvee: no system tray is available$' "$E2E_WORK/pomvee.err" ||
         fail "no 'failed to run pomvee' message: $(cat "$E2E_WORK/pomvee.err")"
@@ -27,7 +27,7 @@ for key in Return Escape; do
     pomvee_running || fail "the program ended before the dialog was closed"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool key --clearmodifiers "$key"
-    wait_until 10 eval '! pomvee_running' || fail "$key did not close the dialog"
+    wait_until 30 eval '! pomvee_running' || fail "$key did not close the dialog"
     status=0
     wait "$POMVEE_PID" || status=$?
     ((status == 1)) || fail "the program ended with status $status"

@@ -14,7 +14,7 @@ mkdir -p "$SAVE_LOG"
 : >"$SAVE_LOG/log"
 LD_PRELOAD=$SAVE_WATCH POMVEE_E2E_SAVE_LOG=$SAVE_LOG start_pomvee
 wait_for_window
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+wait_until 30 test -s "$SAVE" || fail "no save was written after start"
 grep -q '^write ' "$SAVE_LOG/log" || fail "the saves are not being recorded"
 
 # A pet with a name and a meal, clearly not a new egg.
@@ -26,17 +26,17 @@ old_id=$(field id)
 [[ -n "$old_id" ]] || fail "the save has no id: $(save_text)"
 
 "$E2E_CLOSE" "$MAIN_WINDOW"
-wait_until 5 main_window_hidden || fail "a close request did not hide the window"
+wait_until 20 main_window_hidden || fail "a close request did not hide the window"
 
 # Everything from here on is the reset's doing.
 echo choice >>"$SAVE_LOG/log"
 choose_tray_item 2
-wait_until 10 main_window_shown || fail "Reset Pet did not show the window"
+wait_until 30 main_window_shown || fail "Reset Pet did not show the window"
 
 # The events after the choice, and the text of a write by its line.
 after_choice() { sed -n '/^choice$/,$p' "$SAVE_LOG/log" | tail -n +2; }
 written() { cat "$SAVE_LOG/${1#write }.json"; }
-wait_until 10 eval 'after_choice | grep -q "^delete$"' || fail "Reset Pet did not delete the save"
+wait_until 30 eval 'after_choice | grep -q "^delete$"' || fail "Reset Pet did not delete the save"
 
 # The new egg's name entry is shown; naming it saves the egg, with the
 # window's refreshes on the way.

@@ -28,7 +28,7 @@ icons=$(xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)"
 pass "fixed size, no decorations, the application icon"
 
 # The first load of a first run writes a fresh egg under the default name.
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+wait_until 20 test -s "$SAVE" || fail "no save was written after start"
 [[ "$(field name) $(field stage) $(field clockState)" == "Mochi egg unset" ]] ||
     fail "unexpected first save: $(save_text)"
 check_reads_back
@@ -36,7 +36,7 @@ pass "the first run saves a fresh egg that reads back unchanged"
 
 # Transparent around the oval: the window's corner shows the desktop as it was
 # before the window came, while the middle of the device is painted.
-wait_until 10 eval 'screenshot "$E2E_WORK/shown.png"; [[ "$(pixel "$E2E_WORK/shown.png" $((win_x + 170)) $((win_y + 380)))" != "$(pixel "$E2E_WORK/empty.png" $((win_x + 170)) $((win_y + 380)))" ]]' ||
+wait_until 20 eval 'screenshot "$E2E_WORK/shown.png"; [[ "$(pixel "$E2E_WORK/shown.png" $((win_x + 170)) $((win_y + 380)))" != "$(pixel "$E2E_WORK/empty.png" $((win_x + 170)) $((win_y + 380)))" ]]' ||
     fail "the device was not painted"
 for corner in "2 2" "337 2" "2 447" "337 447"; do
     read -r cx cy <<<"$corner"
@@ -53,7 +53,7 @@ wait_for_field clockState running
 old_born=$(field bornAt)
 
 "$E2E_CLOSE" "$MAIN_WINDOW"
-wait_until 5 main_window_hidden || fail "a close request did not hide the window"
+wait_until 20 main_window_hidden || fail "a close request did not hide the window"
 sleep 0.3  # long enough for a wrongly handled close to end the process
 pomvee_running || fail "a close request ended the program"
 tray_icon_docked || fail "the tray icon went away"
@@ -61,21 +61,21 @@ pass "a close request hides the window; the program and its tray icon stay"
 
 saved_before=$(field savedAt)
 click_tray_icon 1
-wait_until 5 main_window_shown || fail "a left click on the tray icon did not show the window"
+wait_until 20 main_window_shown || fail "a left click on the tray icon did not show the window"
 window_geometry "$MAIN_WINDOW"
 [[ "$X $Y" == "$win_x $win_y" ]] || fail "the window came back at $X, $Y, not where it was"
 tray_menu >/dev/null && fail "a left click opened the tray menu"
-wait_until 10 eval '[[ "$(field savedAt)" != "$saved_before" ]]' ||
+wait_until 20 eval '[[ "$(field savedAt)" != "$saved_before" ]]' ||
     fail "showing the window again did not bring the pet up to date"
 pass "a left click on the tray icon shows the window where it was, and the pet is refreshed"
-wait_until 5 eval '[[ "$(xdotool getwindowfocus)" == "$MAIN_WINDOW" ]]' || fail "the window shown again has no focus"
+wait_until 20 eval '[[ "$(xdotool getwindowfocus)" == "$MAIN_WINDOW" ]]' || fail "the window shown again has no focus"
 pass "and it has the keyboard focus"
 
 choose_tray_item 1
-wait_until 5 main_window_hidden || fail "the tray's Hide did not hide the window"
+wait_until 20 main_window_hidden || fail "the tray's Hide did not hide the window"
 pomvee_running || fail "Hide ended the program"
 choose_tray_item 0
-wait_until 5 main_window_shown || fail "the tray's Show did not show the window"
+wait_until 20 main_window_shown || fail "the tray's Show did not show the window"
 window_geometry "$MAIN_WINDOW"
 [[ "$X $Y" == "$win_x $win_y" ]] || fail "Show brought the window back at $X, $Y"
 pass "the tray menu's Hide and Show"
@@ -83,10 +83,10 @@ pass "the tray menu's Hide and Show"
 # Reset Pet while hidden: the save goes, the window comes back with a new
 # egg's name entry, and the first action saves that egg.
 "$E2E_CLOSE" "$MAIN_WINDOW"
-wait_until 5 main_window_hidden || fail "a close request did not hide the window"
+wait_until 20 main_window_hidden || fail "a close request did not hide the window"
 choose_tray_item 2
-wait_until 5 main_window_shown || fail "Reset Pet did not show the window"
-wait_until 5 eval '[[ "$(field bornAt)" != "$old_born" ]]' || fail "Reset Pet kept the old save"
+wait_until 20 main_window_shown || fail "Reset Pet did not show the window"
+wait_until 20 eval '[[ "$(field bornAt)" != "$old_born" ]]' || fail "Reset Pet kept the old save"
 name_pet_with_start Nova
 wait_for_field name Nova
 [[ "$(field bornAt)" -gt "$old_born" && "$(field mealsFed)" == 0 ]] ||
@@ -96,9 +96,9 @@ pass "Reset Pet deletes the save and the interface starts a new egg, saved on it
 
 # Quit from the tray while the window is hidden.
 "$E2E_CLOSE" "$MAIN_WINDOW"
-wait_until 5 main_window_hidden || fail "a close request did not hide the window"
+wait_until 20 main_window_hidden || fail "a close request did not hide the window"
 choose_tray_item 3
-wait_until 10 eval '! pomvee_running' || fail "Quit did not end the program"
+wait_until 20 eval '! pomvee_running' || fail "Quit did not end the program"
 status=0
 wait "$POMVEE_PID" || status=$?
 ((status == 0)) || fail "Quit ended the program with status $status"

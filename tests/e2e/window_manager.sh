@@ -16,17 +16,17 @@ e2e_start_desktop no-tray
 openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
 e2e_pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 10 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.out")"
+wait_until 30 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.out")"
 trayer --edge top --align left --widthtype pixel --width 64 --heighttype pixel --height 32 \
     --SetDockType true --SetPartialStrut false --expand false --transparent false \
     >"$E2E_WORK/trayer.out" 2>&1 &
 e2e_pids+=($!)
-wait_until 10 tray_window >/dev/null || fail "trayer did not map its window"
+wait_until 30 tray_window >/dev/null || fail "trayer did not map its window"
 
 start_pomvee
 wait_for_window
-wait_until 10 tray_icon_docked || fail "the tray icon was not docked"
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+wait_until 30 tray_icon_docked || fail "the tray icon was not docked"
+wait_until 30 test -s "$SAVE" || fail "no save was written after start"
 
 # Points of the window, in window coordinates: the device's shell is 310 x 403,
 # centred in the 340 x 450 window, so its top-left corner lies at (15, 23).
@@ -40,6 +40,15 @@ declare -A grip_name=([BARE_SHELL]="bare shell" [NAME_PLATE]="name plate")
 
 at() { read -r px py <<<"$1"; window_geometry "$MAIN_WINDOW"; echo $((X + px)) $((Y + py)); }
 position() { window_geometry "$MAIN_WINDOW"; echo "$X $Y"; }
+# True while the window stays at POSITION for a second or two: one still
+# moving with the pointer has left it by then, however slow the machine.
+stays_at() {
+    local deadline=$((SECONDS + 2))
+    while ((SECONDS < deadline)); do
+        [[ "$(position)" == "$1" ]] || return 1
+        sleep 0.1
+    done
+}
 shell_color() { grep -rhs 'shellColor=' "$XDG_CONFIG_HOME" | cut -d= -f2; }
 above() { xprop -id "$MAIN_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 # Red, green and blue (0..255) of the screen now, at a point of the window.
@@ -74,12 +83,11 @@ for grip in BARE_SHELL NAME_PLATE; do
     # The move is the window manager's: wait until it has caught up with the
     # pointer, nudging the pointer so that it sees a last motion.
     dropped="$((sx + 120)) $((sy + 80))"
-    wait_until 10 eval 'xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0; [[ "$(position)" == "$dropped" ]]' ||
+    wait_until 30 eval 'xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0; [[ "$(position)" == "$dropped" ]]' ||
         fail "dragging the ${grip_name[$grip]} moved the window to $(position), not $dropped"
     xdotool mouseup 1
     glide -200 60
-    sleep 0.3  # a window still glued to the pointer would follow it now
-    [[ "$(position)" == "$dropped" ]] || fail "after the drop the window went on to $(position)"
+    stays_at "$dropped" || fail "after the drop the window went on to $(position)"
     pass "dragging the ${grip_name[$grip]} with the primary button moves the window to $dropped, and it stays"
 done
 
@@ -89,20 +97,19 @@ menu_open && fail "the shell menu is open before the test"
 for grip in BARE_SHELL NAME_PLATE; do
     start=$(position)
     xdotool mousemove $(at "${!grip}") click 3
-    wait_until 5 menu_open || fail "a secondary click on the ${grip_name[$grip]} did not open the shell menu"
+    wait_until 20 menu_open || fail "a secondary click on the ${grip_name[$grip]} did not open the shell menu"
     glide 40 30
-    sleep 0.3  # a window that a secondary press began to move would follow the pointer now
-    [[ "$(position)" == "$start" ]] || fail "a secondary click on the ${grip_name[$grip]} let the window follow the pointer to $(position)"
+    stays_at "$start" || fail "a secondary click on the ${grip_name[$grip]} let the window follow the pointer to $(position)"
     pass "a secondary click on the ${grip_name[$grip]} opens the shell menu and leaves the window where it was"
     if [[ $grip == BARE_SHELL ]]; then
         xdotool mousemove $(at "$SWATCH_BLUE") click 1
-        wait_until 5 eval '[[ "$(shell_color)" == blue ]]' || fail "the click on the blue swatch did not take: '$(shell_color)'"
-        wait_until 5 eval '! menu_open' || fail "the shell menu stayed open after its choice"
+        wait_until 20 eval '[[ "$(shell_color)" == blue ]]' || fail "the click on the blue swatch did not take: '$(shell_color)'"
+        wait_until 20 eval '! menu_open' || fail "the shell menu stayed open after its choice"
         pass "the next primary click on a swatch changes the shell colour at once and closes the menu"
     else
         xdotool mousemove $(at "$SWATCH_PINK") click 1
-        wait_until 5 eval '[[ "$(shell_color)" == pink ]]' || fail "the click on the pink swatch did not take: '$(shell_color)'"
-        wait_until 5 eval '! menu_open' || fail "the shell menu stayed open after its choice"
+        wait_until 20 eval '[[ "$(shell_color)" == pink ]]' || fail "the click on the pink swatch did not take: '$(shell_color)'"
+        wait_until 20 eval '! menu_open' || fail "the shell menu stayed open after its choice"
     fi
     [[ "$(position)" == "$start" ]] || fail "the window moved from $start to $(position)"
 done
@@ -116,19 +123,19 @@ xev_listens() {
     xprop -id "$MAIN_WINDOW" -f _POMVEE_E2E_PROBE 8s -set _POMVEE_E2E_PROBE ready
     grep -q _POMVEE_E2E_PROBE "$E2E_WORK/xev.log"
 }
-wait_until 10 xev_listens || fail "xev did not start watching the window"
+wait_until 30 xev_listens || fail "xev did not start watching the window"
 start=$(position)
 above && fail "the window is above others before it was asked to be"
 for want in on off; do
     xdotool mousemove $(at "$BARE_SHELL") click 3
-    wait_until 5 menu_open || fail "the shell menu did not open"
+    wait_until 20 menu_open || fail "the shell menu did not open"
     xdotool mousemove $(at "$ALWAYS_ON_TOP") click 1
     if [[ $want == on ]]; then
-        wait_until 5 above || fail "'Always on top' did not set the window manager's above state: $(xprop -id "$MAIN_WINDOW" _NET_WM_STATE)"
-        wait_until 5 eval 'grep -rqs "alwaysOnTop=true" "$XDG_CONFIG_HOME"' || fail "the preference was not saved"
+        wait_until 20 above || fail "'Always on top' did not set the window manager's above state: $(xprop -id "$MAIN_WINDOW" _NET_WM_STATE)"
+        wait_until 20 eval 'grep -rqs "alwaysOnTop=true" "$XDG_CONFIG_HOME"' || fail "the preference was not saved"
     else
-        wait_until 5 eval '! above' || fail "'Always on top' did not clear the above state"
-        wait_until 5 eval 'grep -rqs "alwaysOnTop=false" "$XDG_CONFIG_HOME"' || fail "the preference was not saved"
+        wait_until 20 eval '! above' || fail "'Always on top' did not clear the above state"
+        wait_until 20 eval 'grep -rqs "alwaysOnTop=false" "$XDG_CONFIG_HOME"' || fail "the preference was not saved"
     fi
     [[ "$(position)" == "$start" ]] || fail "turning always-on-top $want moved the window to $(position)"
     [[ "$(main_window)" == "$MAIN_WINDOW" ]] || fail "turning always-on-top $want made a new window"
@@ -142,7 +149,7 @@ pass "the window was never unmapped while always-on-top changed"
 # --- Alt+F4 -------------------------------------------------------------------
 xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$MAIN_WINDOW"
 xdotool key --clearmodifiers alt+F4
-wait_until 5 main_window_hidden || fail "Alt+F4 did not hide the window"
+wait_until 20 main_window_hidden || fail "Alt+F4 did not hide the window"
 sleep 0.3  # long enough for a wrongly handled close to end the process
 pomvee_running || fail "Alt+F4 ended the program"
 tray_icon_docked || fail "the tray icon went away"
@@ -150,7 +157,7 @@ pass "Alt+F4 hides the window; the program and its tray icon stay"
 click_tray_icon 1
 # Qt's X11 backend makes a window whose stays-on-top hint has changed anew
 # when it is next shown, so the window may come back under another id.
-wait_until 10 main_window >/dev/null || fail "a left click on the tray icon did not bring the window back"
+wait_until 30 main_window >/dev/null || fail "a left click on the tray icon did not bring the window back"
 MAIN_WINDOW=$(main_window)
 [[ "$(position)" == "$start" ]] || fail "the window came back at $(position), not at $start"
 pass "and the tray icon brings it back where it was"
