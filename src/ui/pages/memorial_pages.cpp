@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/app/qt_text.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
 #include "ui/pages/death_summary.h"
@@ -24,9 +25,6 @@ constexpr QRect kReportArea{10, 9, 200, 135};  // interior coordinates
 constexpr int kFarewellTop = 8;
 constexpr int kFarewellSide = 10;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 QColor faded(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(opacity));
     return color;

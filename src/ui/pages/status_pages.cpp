@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "sim/evolution.h"
+#include "ui/app/qt_text.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
 
@@ -38,10 +39,6 @@ double lineHeight(const QFont& font) {
 }
 double valueBoxHeight() {
     return lineHeight(factFont()) + 2 * 2 + 2 * 2;
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // A bordered box: background under the border, the border, then an inner
