@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -369,6 +370,97 @@ TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
     QTest::keyClick(c, Qt::Key_Return);
     EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+// Pixels of the keyboard focus outline's colour over a control's box.
+int focusOutlinePixels(const QImage& img, const QWidget* control, const QWidget* window) {
+    const QRect box(control->mapTo(window, QPoint(0, 0)), control->size());
+    const QColor focus = style::color(style::kFocus);
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - focus.red()) <= 12 &&
+                std::abs(c.green() - focus.green()) <= 12 &&
+                std::abs(c.blue() - focus.blue()) <= 12) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(DeviceViewTest, AFocusOutlineShowsOnlyForFocusThatTheKeyboardMoved) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    QWidget* meal = named("Meal");
+    QWidget* a = named("A");
+    QWidget* b = named("B");
+    ASSERT_TRUE(meal && a && b);
+    const auto centre = [](QWidget* w) { return w->rect().center(); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QWidget* focused;
+        bool outline;
+    };
+    const Step steps[] = {
+        {"left click on an icon",
+         [&] { QTest::mouseClick(meal, Qt::LeftButton, {}, centre(meal)); }, meal, false},
+        {"left click on a device button",
+         [&] { QTest::mouseClick(a, Qt::LeftButton, {}, centre(a)); }, a, false},
+        {"right click on a device button",
+         [&] { QTest::mouseClick(b, Qt::RightButton, {}, centre(b)); }, b, false},
+        {"Shift+Tab", [&] { QTest::keyClick(b, Qt::Key_Backtab, Qt::ShiftModifier); }, a, true},
+        {"Tab", [&] { QTest::keyClick(a, Qt::Key_Tab); }, b, true},
+        {"a click on the outlined button",
+         [&] { QTest::mouseClick(b, Qt::RightButton, {}, centre(b)); }, b, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(QApplication::focusWidget(), step.focused);
+        const QImage img = picture();
+        EXPECT_EQ(focusOutlinePixels(img, step.focused, device.get()) > 20, step.outline);
+        for (QWidget* other : {meal, a, b}) {
+            if (other != step.focused) EXPECT_EQ(focusOutlinePixels(img, other, device.get()), 0);
+        }
+    }
+}
+
+TEST_F(DeviceViewTest, ADisabledDeviceButtonShowsTheNotAllowedPointer) {
+    make();  // no pet yet: A, B and C are disabled
+    const QPoint overA(85, 319), overB(155, 329), overC(225, 319), bareShell(20, 200);
+    const auto pointerOver = [&](QPoint at) {
+        QWindow* window = device->windowHandle();
+        QTest::mouseMove(window, shell(at.x(), at.y()));
+        return window->cursor().shape();
+    };
+    struct Case {
+        const char* what;
+        QPoint at;
+        Qt::CursorShape pointer;
+    };
+    // The pointer comes into the window at its corner, outside the shell.
+    const auto enter = [&] { QTest::mouseMove(device->windowHandle(), QPoint(1, 1)); };
+    enter();
+    const Case disabled[] = {{"A", overA, Qt::ForbiddenCursor},
+                             {"bare shell", bareShell, Qt::OpenHandCursor},
+                             {"C", overC, Qt::ForbiddenCursor},
+                             {"B, from C", overB, Qt::ForbiddenCursor},
+                             {"A, from B", overA, Qt::ForbiddenCursor}};
+    for (const Case& c : disabled) EXPECT_EQ(pointerOver(c.at), c.pointer) << c.what;
+
+    device.reset();
+    storage.pending.clear();
+    running();
+    ASSERT_TRUE(named("A")->isEnabled());
+    enter();
+    const Case enabled[] = {{"A", overA, Qt::PointingHandCursor},
+                            {"bare shell", bareShell, Qt::OpenHandCursor},
+                            {"B", overB, Qt::PointingHandCursor}};
+    for (const Case& c : enabled) EXPECT_EQ(pointerOver(c.at), c.pointer) << c.what;
 }
 
 TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
