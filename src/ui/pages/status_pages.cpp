@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "sim/evolution.h"
 #include "ui/app/qt_text.h"
@@ -41,43 +42,52 @@ double valueBoxHeight() {
     return lineHeight(factFont()) + 2 * 2 + 2 * 2;
 }
 
-// A bordered box: background under the border, the border, then an inner
-// highlight inside the border.
-void paintBox(QPainter& p, const QRectF& rect, double radius, const QColor& background,
-              const QColor& border, const QColor& highlight) {
+// A bordered box: its background layers, front last, under the border, the
+// border, then an inner highlight inside the border.
+void paintBox(QPainter& p, const QRectF& rect, double radius,
+              std::initializer_list<QBrush> background, const QColor& border,
+              const QColor& highlight) {
     const RoundBox box{rect, radius, radius};
-    p.fillPath(box.path(), background);
+    for (const QBrush& layer : background) p.fillPath(box.path(), layer);
     paintInnerRing(p, box, 2, border);
     paintInnerShadow(p, box.grown(-2), QPointF(0, 1), 0, highlight);
 }
 
 void paintValueBox(QPainter& p, const QRectF& rect, const QString& text, double sidePad) {
-    paintBox(p, rect, 5, style::color(style::kGlass, 0xb8), style::color(style::kBoxInk, 0x6b),
+    paintBox(p, rect, 5, {style::color(style::kGlass, 0xb8)}, style::color(style::kBoxInk, 0x6b),
              style::color(style::kWhite, 0x33));
     const QRectF inner = rect.adjusted(2 + sidePad, 2, -2 - sidePad, -2);
     drawPlainText(p, inner, Qt::AlignCenter, elided(factFont(), text, inner.width()), kInk);
 }
 
+// A filled cell's colour and its shine are its background: they lie under the
+// border and the inner highlight, as an empty cell's background does. The
+// shine is placed inside the border, as a background's gradients are.
 void paintCell(QPainter& p, const QRectF& rect, bool filled, bool segment) {
-    paintBox(p, rect, 4, style::color(style::kBoxInk, 0x24), style::color(style::kBoxInk, 0xc7),
-             style::color(style::kWhite, 0x29));
-    if (!filled) return;
-    const RoundBox inside{rect.adjusted(2, 2, -2, -2), 2, 2};
-    p.fillPath(inside.path(), segment ? QColor(0x9ee493) : style::color(style::kHighlight));
-    if (segment) {
-        const auto [from, to] = gradientLine(inside.rect, 135);
-        QLinearGradient shine(from, to);
-        shine.setColorAt(0, style::color(style::kWhite, 0x7a));
-        shine.setColorAt(0.52, style::color(style::kWhite, 0x00));
-        p.fillPath(inside.path(), shine);
-    } else {
-        const QPointF centre(inside.rect.left() + 0.35 * inside.rect.width(),
-                             inside.rect.top() + 0.32 * inside.rect.height());
-        QRadialGradient shine(centre, radialReach(inside.rect, centre, 0.30));
-        shine.setColorAt(0, style::color(style::kWhite, 0x8c));
-        shine.setColorAt(1, style::color(style::kWhite, 0x00));
-        p.fillPath(inside.path(), shine);
+    const QColor border = style::color(style::kBoxInk, 0xc7);
+    const QColor highlight = style::color(style::kWhite, 0x29);
+    if (!filled) {
+        paintBox(p, rect, 4, {style::color(style::kBoxInk, 0x24)}, border, highlight);
+        return;
     }
+    const QRectF inside = rect.adjusted(2, 2, -2, -2);
+    QBrush shine;
+    if (segment) {
+        const auto [from, to] = gradientLine(inside, 135);
+        QLinearGradient gradient(from, to);
+        gradient.setColorAt(0, style::color(style::kWhite, 0x7a));
+        gradient.setColorAt(0.52, style::color(style::kWhite, 0x00));
+        shine = QBrush(gradient);
+    } else {
+        const QPointF centre(inside.left() + 0.35 * inside.width(),
+                             inside.top() + 0.32 * inside.height());
+        QRadialGradient gradient(centre, radialReach(inside, centre, 0.30));
+        gradient.setColorAt(0, style::color(style::kWhite, 0x8c));
+        gradient.setColorAt(1, style::color(style::kWhite, 0x00));
+        shine = QBrush(gradient);
+    }
+    const QColor fill = segment ? QColor(0x9ee493) : style::color(style::kHighlight);
+    paintBox(p, rect, 4, {QBrush(fill), shine}, border, highlight);
 }
 
 class RowWidget : public QWidget {

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,73 @@ TEST(StatusPages, RenderedPageFollowsThePetAndThePage) {
 
     pages.setContent(std::nullopt, 0);
     EXPECT_TRUE(shownNames(pages).empty());
+}
+
+// `top` painted over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+int channelSum(const QColor& c) {
+    return c.red() + c.green() + c.blue();
+}
+
+int farthestChannel(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+TEST(StatusPages, AFilledCellKeepsItsBorderAndHighlightOverTheFill) {
+    struct Case {
+        const char* what;
+        int page;
+        const char* row;  // its accessible name
+        int cells;
+        int column;  // cells are centred in columns, the columns centred in the row
+        int gap;
+        int cellWidth;
+        QColor fill;
+        QPoint onBorder;     // in the cell, where the fill's shine is clear
+        QPoint onHighlight;  // the first row inside the top border
+    };
+    const Case cases[] = {
+        {"hearts", 2, "Hungry: 4 of 4", 4, 18, 8, 16, QColor(0xffe066), {8, 0}, {8, 2}},
+        {"meter", 6, "Rest: 100 percent", 5, 20, 5, 20, QColor(0x9ee493), {19, 8}, {14, 2}},
+    };
+    const QColor border(0x27, 0x38, 0x25, 0xc7);
+    sim::Pet pet = livingPet();
+    pet.og.hungerHearts = 4;
+    pet.stats.energy = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatusPages pages;
+        pages.setContent(pet, c.page);
+        const QImage image = pages.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QWidget* row = nullptr;
+        for (const QWidget* w : pages.findChildren<QWidget*>()) {
+            if (w->accessibleName() == c.row) row = w;
+        }
+        ASSERT_TRUE(row);
+        const QPoint origin = row->mapTo(&pages, QPoint(0, 0));
+        const int span = c.cells * c.column + (c.cells - 1) * c.gap;
+        const int top = row->height() - 16;
+        for (int i = 0; i < c.cells; ++i) {
+            const QPoint cell = origin + QPoint((row->width() - span) / 2 + i * (c.column + c.gap) +
+                                                    (c.column - c.cellWidth) / 2,
+                                                top);
+            const QColor onBorder = image.pixelColor(cell + c.onBorder);
+            const QColor expected = over(border, c.fill);
+            EXPECT_LE(farthestChannel(onBorder, expected), 3)
+                << "cell " << i << ": " << onBorder.name().toStdString() << " for "
+                << expected.name().toStdString();
+            const QColor lit = image.pixelColor(cell + c.onHighlight);
+            const QColor below = image.pixelColor(cell + c.onHighlight + QPoint(0, 1));
+            EXPECT_GT(channelSum(lit), channelSum(below) + 20) << "cell " << i;
+        }
+    }
 }
 
 sim::Pet deadPet() {
