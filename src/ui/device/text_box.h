@@ -43,6 +43,8 @@ class TextBox : public QWidget {
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    // The text as drawn: one line is cut with an ellipsis where it does not fit.
+    QString shownText() const;
     void setLook(const Look& look);
     const Look& look() const { return look_; }
 
@@ -63,6 +65,7 @@ class TextBox : public QWidget {
 
   private:
     void paintBox(QPainter& p) const;
+    QRectF textRect() const;
 
     Look look_;
     QString text_;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "ui/app/app_controller.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_view.h"
+#include "ui/device/text_box.h"
 #include "ui/navigation/action_menu.h"
 #include "ui/screen/pet_stage.h"
 
@@ -461,6 +464,98 @@ TEST_F(DeviceViewTest, ADisabledDeviceButtonShowsTheNotAllowedPointer) {
                             {"bare shell", bareShell, Qt::OpenHandCursor},
                             {"B", overB, Qt::PointingHandCursor}};
     for (const Case& c : enabled) EXPECT_EQ(pointerOver(c.at), c.pointer) << c.what;
+}
+
+TEST_F(DeviceViewTest, EveryWordOfTheReadoutsFitsItsCellInTheFontFound) {
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/pomvee/fonts/YanoneKaffeesatz-Bold.otf")));
+    ManualTimer pauses;
+    storage.nextLoad = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    controller.start();
+    device = std::make_unique<DeviceView>(
+        controller, nullptr,
+        DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }, &pauses,
+                          [] { return 0.25; }});
+    device->show();
+    storage.complete();
+    const QList<TextBox*> cells =
+        named("Readouts")->findChildren<TextBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 3);
+
+    // Drives the navigation through every view; each time the device shows
+    // the navigation's words, each must be drawn whole.
+    Navigation& nav = device->navigation();
+    std::set<QString> seen;
+    const auto check = [&] {
+        for (TextBox* cell : cells) {
+            seen.insert(cell->text());
+            EXPECT_EQ(cell->shownText().toStdString(), cell->text().toStdString())
+                << "in " << QFontInfo(cell->look().font).family().toStdString();
+        }
+    };
+    Pet pet = *controller.state().pet;
+    for (const sim::AttentionKind kind :
+         {sim::AttentionKind::Hunger, sim::AttentionKind::Happy, sim::AttentionKind::Poop,
+          sim::AttentionKind::Sickness, sim::AttentionKind::Lights,
+          sim::AttentionKind::Discipline}) {
+        pet.og.attentionCall = {kind, kT - 1};
+        nav.onPetChanged(pet);
+        check();
+    }
+    pet.og.attentionCall = {};
+    for (const bool sound : {true, false}) {
+        pet.og.soundEnabled = sound;
+        nav.onPetChanged(pet);
+        check();
+    }
+    for (const sim::Mood mood : {sim::Mood::Happy, sim::Mood::Neutral, sim::Mood::Sad,
+                                 sim::Mood::Angry, sim::Mood::Sick, sim::Mood::Sleeping}) {
+        pet.mood = mood;
+        nav.onPetChanged(pet);
+        check();
+    }
+    pet.mood = sim::Mood::Happy;
+    nav.onPetChanged(pet);
+    for (int item = 0; item < static_cast<int>(kActionMenuSize); ++item) {
+        nav.select(item);
+        check();
+    }
+    nav.select(kStatusIndex);
+    for (int page = 0; page < kStatusPageCount; ++page, nav.pressB()) check();
+    nav.select(kGameIndex);
+    nav.pressB();
+    for (int round = 0; round < sim::kGameRounds; ++round) {
+        check();
+        nav.pressA();
+        pauses.runOut();
+    }
+    check();  // the summary
+    pauses.runOut();
+    Pet egg = sim::createPet(kT - 1, "Pip");
+    nav.onPetChanged(egg);
+    check();
+    pet.mood = sim::Mood::Dead;
+    pet.og.death = {true, sim::DeathCause::Sickness, kT - 1};
+    nav.onPetChanged(pet);
+    for (int page = 0; page < kMemorialPageCount; ++page, nav.pressA()) check();
+
+    for (const char* word : {"discipline", "sickness", "neutral", "sleeping", "press B", "Final",
+                             "Care log", "RIP", "mute", "7/7"}) {
+        EXPECT_TRUE(seen.count(QString::fromLatin1(word))) << word << " was not shown";
+    }
+
+    // The user's own text is still cut where it does not fit.
+    device.reset();
+    storage.pending.clear();
+    Pet wide = sim::setDeviceClock(sim::createPet(kT - 1, "WWWWWWWWWWWWWWWW"), kT - 1);
+    wide.stage = sim::Stage::Adult;
+    wide.og.evolution.characterForm = sim::CharacterForm::Guardian;
+    running(wide);
+    const QList<TextBox*> plate =
+        named("Pet identity")->findChildren<TextBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(plate.empty());
+    EXPECT_EQ(plate.front()->text(), "WWWWWWWWWWWWWWWW");
+    EXPECT_TRUE(plate.front()->shownText().endsWith(QChar(0x2026)))
+        << plate.front()->textWidth() << " in " << plate.front()->width();
 }
 
 TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
