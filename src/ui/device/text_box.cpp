@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/device/device_accessible.h"
 #include "ui/device/device_painter.h"
 
 namespace pomvee::ui {
@@ -32,6 +33,7 @@ TextBox::Look TextBox::boxed(QFont font, QColor color, QColor background, QColor
 
 TextBox::TextBox(QWidget* parent, Look look) : QWidget(parent), look_(std::move(look)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installDeviceAccessibility();
 }
 
 void TextBox::setText(const QString& text) {
@@ -113,6 +115,9 @@ void TextBox::paintBox(QPainter& p) const {
     if (look_.ring) paintOuterRing(p, box, 2, *look_.ring);
     if (look_.background.alpha() > 0) p.fillPath(box.path(), look_.background);
     if (look_.borderWidth > 0) paintInnerRing(p, box, look_.borderWidth, look_.border);
+    if (look_.innerHighlight) {
+        paintInnerShadow(p, box.grown(-look_.borderWidth), QPointF(0, 1), 0, *look_.innerHighlight);
+    }
     if (text_.isEmpty()) return;
     const QRectF inner = textRect();
     p.setFont(look_.font);

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "qt_app_environment.h"
 #include "sim/health.h"
+#include "ui/device/text_box.h"
 #include "ui/pages/death_summary.h"
 #include "ui/pages/memorial_pages.h"
 
@@ -33,15 +36,33 @@ sim::Pet livingPet() {
     return pet;
 }
 
-// Accessible names of the shown widgets under `root`, in creation order.
+// Accessible names of the shown widgets under `root` other than text boxes,
+// in creation order.
 std::vector<std::string> shownNames(const QWidget& root) {
     std::vector<std::string> names;
     for (const QWidget* w : root.findChildren<QWidget*>()) {
-        if (w->isVisibleTo(&root) && !w->accessibleName().isEmpty()) {
+        if (w->isVisibleTo(&root) && !w->accessibleName().isEmpty() &&
+            !dynamic_cast<const TextBox*>(w)) {
             names.push_back(w->accessibleName().toStdString());
         }
     }
     return names;
+}
+
+// The texts as assistive tools read them: each shown text box under `root`
+// as static text named by its text, in the order of the accessible tree.
+std::vector<std::string> shownTexts(QWidget& root) {
+    std::vector<std::string> texts;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        const auto* widget = qobject_cast<const QWidget*>(node->object());
+        if (widget != &root && !(widget && widget->isVisibleTo(&root))) return;
+        if (node->role() == QAccessible::StaticText) {
+            texts.push_back(node->text(QAccessible::Name).toStdString());
+        }
+        for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&root));
+    return texts;
 }
 
 TEST(StatusPages, EachPageHasItsTitleNameAndRows) {
@@ -116,6 +137,7 @@ TEST(StatusPages, RenderedPageFollowsThePetAndThePage) {
     pages.grab();
     EXPECT_EQ(pages.accessibleName().toStdString(), "Health status");
     EXPECT_EQ(shownNames(pages), (std::vector<std::string>{"Health: 41%", "Health: 41 percent"}));
+    EXPECT_EQ(shownTexts(pages), (std::vector<std::string>{"Health", "41%", "Health"}));
 
     pet.stats.health = 80;  // the open page follows the pet
     pages.setContent(pet, 5);
@@ -125,6 +147,9 @@ TEST(StatusPages, RenderedPageFollowsThePetAndThePage) {
     EXPECT_EQ(shownNames(pages),
               (std::vector<std::string>{"Stage: teen", "Form: rascal",
                                         "Age: 1 days, 2 hours, 3 minutes", "Weight: 12 lb"}));
+    EXPECT_EQ(shownTexts(pages),
+              (std::vector<std::string>{"Stage", "teen", "Form", "rascal", "Age", "1 D", "2 H",
+                                        "3 M", "Weight", "12 lb"}));
 
     // The hearts drawn grow with the value: none at 0, more at 4 than at 2.
     pet.og.hungerHearts = 0;
@@ -234,17 +259,28 @@ TEST(MemorialPages, RenderedPagesCarryTheirTexts) {
     const std::vector<std::string> farewell = shownNames(pages);
     ASSERT_FALSE(farewell.empty());
     EXPECT_EQ(farewell.front(), "Pip died. Cause of death: Sickness");
-    EXPECT_NE(std::find(farewell.begin(), farewell.end(),
-                        "Goodbye, Pip. Cause: Sickness. Press B for care report"),
-              farewell.end());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pages.findChild<QWidget*>())->role(),
+              QAccessible::StatusBar);
+    EXPECT_EQ(shownTexts(pages), (std::vector<std::string>{"Goodbye, Pip", "Cause: Sickness",
+                                                           "Press B for care report"}));
     EXPECT_TRUE(pages.stage()->isVisibleTo(&pages));
     EXPECT_EQ(pages.stage()->pos(), QPoint(0, 0));
 
+    // Facts are named "label: value" and read as their two texts.
+    const auto factTexts = [](std::vector<std::string> texts, const std::vector<CareFact>& facts) {
+        for (const CareFact& f : facts) {
+            texts.push_back(f.label);
+            texts.push_back(f.value);
+        }
+        return texts;
+    };
     pages.setContent(pet, 1);
     pages.grab();
     std::vector<std::string> cause{"Cause report: Sickness"};
     for (const CareFact& f : summary.causeFacts) cause.push_back(f.label + ": " + f.value);
     EXPECT_EQ(shownNames(pages), cause);
+    EXPECT_EQ(shownTexts(pages),
+              factTexts({"Why: Sickness", "Recorded at death"}, summary.causeFacts));
     EXPECT_FALSE(pages.stage()->isVisibleTo(&pages));
 
     pages.setContent(pet, 5);  // 5 mod 3 is the care log
@@ -254,6 +290,7 @@ TEST(MemorialPages, RenderedPagesCarryTheirTexts) {
     EXPECT_EQ(shownNames(pages), care);
     EXPECT_EQ(care.size(), 9u);
     EXPECT_EQ(care[7], "Poop wait: 1h 1m");
+    EXPECT_EQ(shownTexts(pages), factTexts({"Care log", summary.careRating}, summary.careFacts));
 }
 
 }  // namespace
