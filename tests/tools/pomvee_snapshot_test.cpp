@@ -5,11 +5,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
@@ -66,6 +68,73 @@ TEST_F(SnapshotTest, DrawsTheDeviceAtItsScaleAndKeepsTheSaveTheKeysCaused) {
     const auto a11y = nlohmann::json::parse(tree);
     EXPECT_EQ(a11y["w"], 340);
     EXPECT_FALSE(a11y["children"].empty());
+}
+
+// What the accessible tree holds: the names of its static texts and of all
+// its nodes, in tree order.
+struct TreeNames {
+    std::vector<std::string> texts;
+    std::vector<std::string> all;
+};
+void collectNames(const nlohmann::json& node, TreeNames& names) {
+    const std::string name = node["name"];
+    if (node["role"] == "StaticText") names.texts.push_back(name);
+    names.all.push_back(name);
+    for (const auto& child : node["children"]) collectNames(child, names);
+}
+
+TEST_F(SnapshotTest, TheAccessibleTreeListsEachShownTextOnceAndNothingHidden) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"pet view", "", {"Pip", "egg egg", "quiet", "Meal", "neutral"}},
+        {"status page 0",
+         "aaaaaaaaaa",
+         {"Pip", "egg egg", "Stage", "egg", "Form", "egg", "Age", "0 D", "0 H", "1 M", "Weight",
+          "5 lb", "quiet", "Age", "1/7"}},
+        {"a round of the game, guessed",
+         "aaba",
+         {"Pip", "egg egg", "0 OK", "1/5", "Wrong \u00b7 right", "\u2190 Left", "Right \u2192",
+          "quiet", "Guess", "1/5"}},
+    };
+    // Parts that are hidden in all of these views.
+    const std::vector<std::string> hidden{"Waking...",       "Shell settings", "Shell",
+                                          "Pet setup",       "Name",           "Always on top",
+                                          "Choose direction"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run("device --now " + std::to_string(kT + 60'000) + " --seed 3 --keys '" +
+                      c.keys + "' --a11y " + path("tree.json") + " --out " + path("device.png")),
+                  0);
+        std::ifstream tree(path("tree.json"));
+        TreeNames names;
+        collectNames(nlohmann::json::parse(tree), names);
+        EXPECT_EQ(names.texts, c.texts);
+        for (const std::string& name : hidden) {
+            EXPECT_EQ(std::count(names.all.begin(), names.all.end(), name), 0) << name;
+        }
+    }
+
+    // The memorial's cause report: its title and note are read, the farewell
+    // page under it is not.
+    sim::Pet pet = sim::startPetWithName(sim::createPet(kT), "Pip", kT);
+    pet.mood = sim::Mood::Dead;
+    pet.og.death = {true, sim::DeathCause::Sickness, kT};
+    std::ofstream(dir_ / "pet.json", std::ios::trunc)
+        << persist::saveDocumentText(persist::createSaveDocument(pet, kT));
+    ASSERT_EQ(run("device --now " + std::to_string(kT + 60'000) + " --keys a --a11y " +
+                  path("tree.json") + " --out " + path("device.png")),
+              0);
+    std::ifstream tree(path("tree.json"));
+    TreeNames names;
+    collectNames(nlohmann::json::parse(tree), names);
+    for (const char* text : {"Why: Sickness", "Recorded at death", "RIP", "Cause", "2/3"}) {
+        EXPECT_EQ(std::count(names.texts.begin(), names.texts.end(), text), 1) << text;
+    }
+    EXPECT_EQ(std::count(names.all.begin(), names.all.end(), "Goodbye, Pip"), 0);
 }
 
 TEST_F(SnapshotTest, DrawsTheBarePetScreen) {

@@ -9,6 +9,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/focus_ring.h"
 #include "ui/navigation/navigation.h"
 
 namespace pomvee::ui::device_parts {
@@ -18,14 +19,43 @@ namespace g = device_geometry;
 DeviceButtonWidget::DeviceButtonWidget(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(kButtonFaceSize, kButtonFaceSize);
     setCursor(Qt::PointingHandCursor);
+    watchFocusRings();
 }
 
 void DeviceButtonWidget::setFace(const ButtonFace& face) {
     setText(qs(face.label));
     setAccessibleName(qs(face.label));
     setEnabled(!face.disabled);
-    setCursor(face.disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     update();
+}
+
+// Qt shows the pointer of a disabled widget's nearest enabled parent, never
+// its own: the row of buttons shows the not-allowed pointer while a disabled
+// button is under the pointer, and none of its own otherwise.
+void DeviceButtonWidget::showPointer() {
+    if (!hovered_) return;
+    if (isEnabled()) {
+        parentWidget()->unsetCursor();
+    } else {
+        parentWidget()->setCursor(Qt::ForbiddenCursor);
+    }
+}
+
+void DeviceButtonWidget::enterEvent(QEnterEvent* e) {
+    hovered_ = true;
+    showPointer();
+    QAbstractButton::enterEvent(e);
+}
+
+void DeviceButtonWidget::leaveEvent(QEvent* e) {
+    hovered_ = false;
+    parentWidget()->unsetCursor();
+    QAbstractButton::leaveEvent(e);
+}
+
+void DeviceButtonWidget::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange) showPointer();
+    QAbstractButton::changeEvent(e);
 }
 
 bool DeviceButtonWidget::hitButton(const QPoint& pos) const {
@@ -63,7 +93,7 @@ void DeviceButtonWidget::paintEvent(QPaintEvent*) {
     drawPlainText(p, circle.translated(0, 1), Qt::AlignCenter, label, rgba(0xfff5b9bf));
     drawPlainText(p, circle.translated(0, -1), Qt::AlignCenter, label, rgba(0x7b3a0e47));
     drawPlainText(p, circle, Qt::AlignCenter, label, style::color(style::kShellInk));
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         p.setOpacity(1);
         paintFocusOutline(p, RoundBox{circle, circle.width() / 2, circle.height() / 2}, 3, 3,
                           style::color(style::kFocus));

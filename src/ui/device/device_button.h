@@ -18,6 +18,13 @@ class DeviceButtonWidget : public QAbstractButton {
     bool hitButton(const QPoint& pos) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void showPointer();
+    bool hovered_ = false;
 };
 
 }  // namespace pomvee::ui::device_parts

@@ -2,11 +2,13 @@
 
 #include <QPaintEngine>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -204,10 +206,35 @@ double paintRatio(QPainter& p) {
     return p.device()->devicePixelRatio();
 }
 
+namespace {
+
+// The face compiled into the program for where neither preferred face exists:
+// the usual interface fonts of Linux are too wide for the readout cells, whose
+// longest words then lose their ends. Its family name, once registered.
+QString fallbackFamily() {
+    static const QString family = [] {
+        QString name;
+        for (const char* file : {":/pomvee/fonts/YanoneKaffeesatz-Regular.otf",
+                                 ":/pomvee/fonts/YanoneKaffeesatz-Bold.otf"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (name.isEmpty() && !families.isEmpty()) name = families.front();
+        }
+        return name;
+    }();
+    return family;
+}
+
+}  // namespace
+
 QFont deviceFont(double pixelSize, int weight, bool capitals) {
     QFont font;
-    font.setFamilies({QStringLiteral("Trebuchet MS"), QStringLiteral("Segoe UI"),
-                      QGuiApplication::font().family(), QStringLiteral("sans-serif")});
+    // The system's interface font and any sans-serif stay behind the
+    // compiled-in face, for the characters it lacks.
+    QStringList families{QStringLiteral("Trebuchet MS"), QStringLiteral("Segoe UI")};
+    if (!fallbackFamily().isEmpty()) families << fallbackFamily();
+    families << QGuiApplication::font().family() << QStringLiteral("sans-serif");
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     font.setWeight(static_cast<QFont::Weight>(weight));

@@ -1,8 +1,6 @@
 #include "ui/device/device_view.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -19,6 +17,7 @@
 #include "sim/pet.h"
 #include "ui/app/app_controller.h"
 #include "ui/app/qt_text.h"
+#include "ui/device/device_accessible.h"
 #include "ui/device/device_button.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
@@ -69,15 +68,6 @@ class ControllerActions final : public NavigationActions {
     AppController& controller_;
 };
 
-// The message and the error strip are announced as status messages.
-constexpr const char* kStatusTextName = "pomvee-status-text";
-
-QAccessibleInterface* statusTextAccessible(const QString&, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || widget->objectName() != QLatin1String(kStatusTextName)) return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::StatusBar);
-}
-
 }  // namespace
 
 using namespace device_parts;
@@ -113,11 +103,7 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Pomvee"));
-    static const bool statusRolesInstalled = [] {
-        QAccessible::installFactory(statusTextAccessible);
-        return true;
-    }();
-    Q_UNUSED(statusRolesInstalled);
+    installDeviceAccessibility();
     build();
     if (guessGame_) wireGuessGame();
 
@@ -224,14 +210,14 @@ void DeviceView::build() {
     const int errorHeight = errorStrip_->lineBoxHeight();
     errorStrip_->setGeometry(g::kErrorLeft, g::kInterior.height() - g::kErrorFootGap - errorHeight,
                              g::kErrorWidth, errorHeight);
-    errorStrip_->setObjectName(kStatusTextName);
+    markAsStatusMessage(errorStrip_);
     errorStrip_->hide();
 
     TextBox::Look messageLook =
         TextBox::text(style::font(style::kMessage), style::color(style::kInk));
     messageLook.wrap = true;
     message_ = new TextBox(screen_, messageLook);
-    message_->setObjectName(kStatusTextName);
+    markAsStatusMessage(message_);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
 
     nameEntry_ = new NameEntry(

@@ -8,6 +8,7 @@
 
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/focus_ring.h"
 
 namespace pomvee::ui::device_parts {
 
@@ -15,6 +16,7 @@ FlatButton::FlatButton(QWidget* parent, const QString& text) : QAbstractButton(p
     setText(text);
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
+    watchFocusRings();
     setFont(style::font(style::kControl));
     const QFontMetricsF fm(font());
     setFixedSize(static_cast<int>(std::max(74.0, std::ceil(fm.horizontalAdvance(text) + 24))),
@@ -29,7 +31,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
                style::color(style::kBoxInk, 0x42));
     p.fillPath(box.path(), style::color(style::kHighlight, 0xd1));
     p.fillPath(box.path().subtracted(box.grown(-2).path()), style::color(style::kBoxInk, 0xb8));
-    if (hasFocus()) paintFocusOutline(p, box, 1, 2, style::color(style::kFocus, 0xf2));
+    if (showsFocusRing(this)) paintFocusOutline(p, box, 1, 2, style::color(style::kFocus, 0xf2));
     p.setFont(font());
     drawPlainText(p, box.rect, Qt::AlignCenter, text(), style::color(style::kInk));
 }

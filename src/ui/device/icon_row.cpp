@@ -6,6 +6,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/focus_ring.h"
 #include "ui/device/line_icons.h"
 #include "ui/navigation/action_menu.h"
 
@@ -16,6 +17,7 @@ namespace g = device_geometry;
 IconButton::IconButton(QWidget* parent, int index) : QAbstractButton(parent), index_(index) {
     setFixedSize(g::kIconCellWidth + 2 * kMargin, 22 + 2 * kMargin);
     setCursor(Qt::PointingHandCursor);
+    watchFocusRings();
     setAccessibleName(qs(actionMenu[static_cast<std::size_t>(index)].label));
     // Checked tells assistive tools which item is selected; only the
     // navigation changes it.
@@ -41,7 +43,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     const QString key = QStringLiteral("pomvee-icon-%1-%2-%3-%4")
                             .arg(index_)
                             .arg(selected_)
-                            .arg(hasFocus())
+                            .arg(showsFocusRing(this))
                             .arg(dpr);
     QPixmap face;
     if (!QPixmapCache::find(key, &face)) {
@@ -64,7 +66,7 @@ void IconButton::paintFace(QPainter& p) const {
                selected_ ? style::color(style::kGlass, 0xb3) : style::color(style::kGlass, 0x3d));
     if (selected_)
         p.fillPath(b.path().subtracted(b.grown(-2).path()), style::color(style::kInk, 0xb8));
-    if (hasFocus()) paintFocusOutline(p, b, 1, 2, style::color(style::kFocus, 0xf2));
+    if (showsFocusRing(this)) paintFocusOutline(p, b, 1, 2, style::color(style::kFocus, 0xf2));
     const QRectF icon(b.rect.center() - QPointF(kIconSizePx / 2, kIconSizePx / 2),
                       QSizeF(kIconSizePx, kIconSizePx));
     drawLineIcon(p, actionMenu[static_cast<std::size_t>(index_)].icon, icon,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/device/device_accessible.h"
 #include "ui/device/device_painter.h"
 
 namespace pomvee::ui {
@@ -32,6 +33,7 @@ TextBox::Look TextBox::boxed(QFont font, QColor color, QColor background, QColor
 
 TextBox::TextBox(QWidget* parent, Look look) : QWidget(parent), look_(std::move(look)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installDeviceAccessibility();
 }
 
 void TextBox::setText(const QString& text) {
@@ -96,6 +98,16 @@ void TextBox::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, drawn_);
 }
 
+QRectF TextBox::textRect() const {
+    const double o = look_.outside;
+    const double b = look_.borderWidth;
+    return QRectF(rect()).adjusted(o + b, o + b, -o - b, -o - b).marginsRemoved(look_.padding);
+}
+
+QString TextBox::shownText() const {
+    return look_.wrap ? text_ : elided(look_.font, text_, textRect().width());
+}
+
 void TextBox::paintBox(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const double o = look_.outside;
@@ -103,13 +115,15 @@ void TextBox::paintBox(QPainter& p) const {
     if (look_.ring) paintOuterRing(p, box, 2, *look_.ring);
     if (look_.background.alpha() > 0) p.fillPath(box.path(), look_.background);
     if (look_.borderWidth > 0) paintInnerRing(p, box, look_.borderWidth, look_.border);
+    if (look_.innerHighlight) {
+        paintInnerShadow(p, box.grown(-look_.borderWidth), QPointF(0, 1), 0, *look_.innerHighlight);
+    }
     if (text_.isEmpty()) return;
-    const double b = look_.borderWidth;
-    const QRectF inner = box.rect.adjusted(b, b, -b, -b).marginsRemoved(look_.padding);
+    const QRectF inner = textRect();
     p.setFont(look_.font);
     p.setClipRect(inner.adjusted(0, -2, 0, 2));
     const int flags = look_.align | (look_.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    const QString shown = look_.wrap ? text_ : elided(look_.font, text_, inner.width());
+    const QString shown = shownText();
     if (look_.shadow) drawPlainText(p, inner.translated(0, 1), flags, shown, *look_.shadow);
     drawPlainText(p, inner, flags, shown, look_.color);
 }

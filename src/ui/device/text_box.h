@@ -1,8 +1,9 @@
 #pragma once
 
 // A box with one line (or a wrapped block) of plain text, drawn with the
-// device's look; it never interprets markup, and its accessible name is its
-// text. Shared by the device, the game and the pages.
+// device's look; it never interprets markup. Assistive tools read it as static
+// text named by its text, as they read a label. Shared by the device, the game
+// and the pages.
 
 #include <QColor>
 #include <QFont>
@@ -26,6 +27,7 @@ class TextBox : public QWidget {
         QColor background = Qt::transparent;
         QColor border = Qt::transparent;
         double borderWidth = 0;
+        std::optional<QColor> innerHighlight;  // 1 px inside the border, at the top
         double radius = 0;
         QMarginsF padding;
         double lineHeight = 0;       // 0: the font's own
@@ -43,6 +45,8 @@ class TextBox : public QWidget {
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    // The text as drawn: one line is cut with an ellipsis where it does not fit.
+    QString shownText() const;
     void setLook(const Look& look);
     const Look& look() const { return look_; }
 
@@ -63,6 +67,7 @@ class TextBox : public QWidget {
 
   private:
     void paintBox(QPainter& p) const;
+    QRectF textRect() const;
 
     Look look_;
     QString text_;

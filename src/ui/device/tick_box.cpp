@@ -5,12 +5,14 @@
 
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/focus_ring.h"
 
 namespace pomvee::ui::device_parts {
 
 TickBox::TickBox(QWidget* parent) : QCheckBox(QStringLiteral("Always on top"), parent) {
     setFont(style::font(style::kMenu));
     setCursor(Qt::PointingHandCursor);
+    watchFocusRings();
     setAccessibleName(QStringLiteral("Always on top"));
 }
 
@@ -34,7 +36,7 @@ void TickBox::paintEvent(QPaintEvent*) {
             QPen(style::color(style::kMenuInk), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(mark);
     }
-    if (hasFocus()) paintFocusOutline(p, tick, 1, 2, style::color(style::kFocus, 0xf2));
+    if (showsFocusRing(this)) paintFocusOutline(p, tick, 1, 2, style::color(style::kFocus, 0xf2));
     p.setFont(font());
     const QRectF text(box.right() + 5, 0, width() - box.right() - 5, height());
     drawPlainText(p, text, Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,8 +1,6 @@
 #include "ui/game/game_view.h"
 #include "ui/device/text_box.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -10,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/device/device_accessible.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
 
@@ -19,14 +18,7 @@ namespace gg = game_geometry;
 
 namespace {
 
-// The summary is announced as a status message, under its first line.
 constexpr const char* kSummaryName = "guess-game-summary";
-
-QAccessibleInterface* summaryAccessible(const QString&, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || widget->objectName() != QLatin1String(kSummaryName)) return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::StatusBar);
-}
 
 const QColor kInk = style::color(style::kInk);
 
@@ -80,12 +72,6 @@ TextBox::Look plainLook(QFont font, QColor color, int align = Qt::AlignCenter) {
 
 GameView::GameView(const GuessGame& game, QWidget* parent, MonotonicClock stageClock)
     : QWidget(parent), game_(game) {
-    static const bool summaryRoleInstalled = [] {
-        QAccessible::installFactory(summaryAccessible);
-        return true;
-    }();
-    Q_UNUSED(summaryRoleInstalled);
-
     // The whole interior; the boxes inside sit where the layout puts them.
     setGeometry(0, 0, 220, 176);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -137,6 +123,8 @@ GameView::GameView(const GuessGame& game, QWidget* parent, MonotonicClock stageC
     summaryBox.radius = 8;
     auto* summary = new TextBox(this, summaryBox);
     summary->setObjectName(QLatin1String(kSummaryName));
+    // Announced as a status message, under its first line.
+    markAsStatusMessage(summary);
     summary_ = summary;
     summary_->setGeometry(gg::kSummary);
     summaryTitle_ = new TextBox(summary_, plainLook(style::font(style::kGameSummaryTitle), kInk));

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/app/qt_text.h"
+#include "ui/device/device_accessible.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/text_box.h"
 #include "ui/pages/death_summary.h"
 #include "ui/pages/status_format.h"
 
@@ -19,8 +22,6 @@ namespace pomvee::ui {
 namespace {
 
 const QColor kInk = style::color(style::kInk);
-// The device announces widgets of this name as status messages.
-constexpr const char* kStatusTextName = "pomvee-status-text";
 constexpr QRect kReportArea{10, 9, 200, 135};  // interior coordinates
 constexpr int kFarewellTop = 8;
 constexpr int kFarewellSide = 10;
@@ -55,8 +56,14 @@ QFont factValueFont() {
 // One fact of a report: label at the left, value at the right, never narrowed.
 class FactBox : public QWidget {
   public:
-    FactBox(QWidget* parent, CareFact fact) : QWidget(parent), fact_(std::move(fact)) {
-        setAccessibleName(qs(fact_.label + ": " + fact_.value));
+    FactBox(QWidget* parent, CareFact fact) : QWidget(parent) {
+        setAccessibleName(qs(fact.label + ": " + fact.value));
+        label_ = new TextBox(
+            this, TextBox::text(factLabelFont(), kInk, Qt::AlignLeft | Qt::AlignVCenter));
+        label_->setText(qs(fact.label));
+        value_ = new TextBox(
+            this, TextBox::text(factValueFont(), kInk, Qt::AlignRight | Qt::AlignVCenter));
+        value_->setText(qs(fact.value));
     }
     static int boxHeight() {
         return static_cast<int>(
@@ -65,35 +72,32 @@ class FactBox : public QWidget {
     }
 
   protected:
+    void resizeEvent(QResizeEvent*) override {
+        const QRectF inner = QRectF(rect()).adjusted(1 + 4, 1 + 2, -1 - 4, -1 - 2);
+        const double valueWidth = std::min(std::ceil(value_->textWidth()), inner.width());
+        value_->setGeometry(
+            QRectF(inner.right() - valueWidth, inner.top(), valueWidth, inner.height()).toRect());
+        const double labelWidth = std::max(0.0, inner.width() - valueWidth - 4);
+        label_->setGeometry(QRectF(inner.left(), inner.top(), labelWidth, inner.height()).toRect());
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const RoundBox box{QRectF(rect()), 4, 4};
         p.fillPath(box.path(), style::color(style::kGlass, 0x9e));
         paintInnerRing(p, box, 1, style::color(style::kBoxInk, 0x5c));
-        const QRectF inner = QRectF(rect()).adjusted(1 + 4, 1 + 2, -1 - 4, -1 - 2);
-        const QString value = qs(fact_.value);
-        const double valueWidth = std::min(textWidth(factValueFont(), value), inner.width());
-        p.setFont(factValueFont());
-        drawPlainText(p,
-                      QRectF(inner.right() - valueWidth, inner.top(), valueWidth, inner.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, value, kInk);
-        const double labelWidth = std::max(0.0, inner.width() - valueWidth - 4);
-        p.setFont(factLabelFont());
-        drawPlainText(p, QRectF(inner.left(), inner.top(), labelWidth, inner.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(factLabelFont(), qs(fact_.label), labelWidth), kInk);
     }
 
   private:
-    CareFact fact_;
+    TextBox* label_ = nullptr;
+    TextBox* value_ = nullptr;
 };
 
 }  // namespace
 
 namespace memorial_parts {
 
-// The farewell box over the dead pet.
+// The farewell box over the dead pet; its three texts are boxes of their own.
 class Farewell : public QWidget {
   public:
     explicit Farewell(QWidget* parent) : QWidget(parent) {
@@ -101,44 +105,43 @@ class Farewell : public QWidget {
         setGeometry(kFarewellSide, kFarewellTop,
                     device_geometry::kInterior.width() - 2 * kFarewellSide, height);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QFont font = farewellFont();
+        greeting_ = new TextBox(this, TextBox::text(font, kInk, Qt::AlignLeft | Qt::AlignVCenter));
+        cause_ = new TextBox(this, TextBox::text(font, kInk, Qt::AlignRight | Qt::AlignVCenter));
+        hint_ = new TextBox(
+            this, TextBox::text(font, faded(kInk, 0.7), Qt::AlignLeft | Qt::AlignVCenter));
+        hint_->setText(QStringLiteral("Press B for care report"));
     }
     void setTexts(const QString& name, const QString& cause) {
-        greeting_ = QStringLiteral("Goodbye, ") + name;
-        cause_ = QStringLiteral("Cause: ") + cause;
-        setAccessibleName(greeting_ + QStringLiteral(". ") + cause_ + QStringLiteral(". ") +
-                          hint());
-        update();
+        greeting_->setText(QStringLiteral("Goodbye, ") + name);
+        cause_->setText(QStringLiteral("Cause: ") + cause);
+        // The shadow falls 2 px below, so the box leaves that room at its foot.
+        const QRectF inner =
+            QRectF(0, 0, width(), height() - 2).adjusted(2 + 7, 2 + 4, -2 - 7, -2 - 4);
+        const double line = lineHeight(farewellFont());
+        const double causeWidth = std::min(std::ceil(cause_->textWidth()), inner.width());
+        const double greetingWidth = std::max(0.0, inner.width() - causeWidth - 8);
+        greeting_->setGeometry(QRectF(inner.left(), inner.top(), greetingWidth, line).toRect());
+        cause_->setGeometry(
+            QRectF(inner.right() - causeWidth, inner.top(), causeWidth, line).toRect());
+        hint_->setGeometry(
+            QRectF(inner.left(), inner.top() + line + 2, inner.width(), line).toRect());
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        // The shadow falls 2 px below, so the box leaves that room at its foot.
         const RoundBox box{QRectF(0, 0, width(), height() - 2), 6, 6};
         paintOuterShadow(p, box, QPointF(0, 2), 0, style::color(style::kInk, 0x1f));
         p.fillPath(box.path(), style::color(style::kGlass, 0xd1));
         paintInnerRing(p, box, 2, style::color(style::kBoxInk, 0x7a));
-        const QFont font = farewellFont();
-        p.setFont(font);
-        const QRectF inner = box.rect.adjusted(2 + 7, 2 + 4, -2 - 7, -2 - 4);
-        const double line = lineHeight(font);
-        const double causeWidth = std::min(textWidth(font, cause_), inner.width());
-        const double greetingWidth = std::max(0.0, inner.width() - causeWidth - 8);
-        drawPlainText(p, QRectF(inner.left(), inner.top(), greetingWidth, line),
-                      Qt::AlignLeft | Qt::AlignVCenter, elided(font, greeting_, greetingWidth),
-                      kInk);
-        drawPlainText(p, QRectF(inner.right() - causeWidth, inner.top(), causeWidth, line),
-                      Qt::AlignRight | Qt::AlignVCenter, elided(font, cause_, causeWidth), kInk);
-        drawPlainText(p, QRectF(inner.left(), inner.top() + line + 2, inner.width(), line),
-                      Qt::AlignLeft | Qt::AlignVCenter, elided(font, hint(), inner.width()),
-                      faded(kInk, 0.7));
     }
 
   private:
-    static QString hint() { return QStringLiteral("Press B for care report"); }
-    QString greeting_;
-    QString cause_;
+    TextBox* greeting_ = nullptr;
+    TextBox* cause_ = nullptr;
+    TextBox* hint_ = nullptr;
 };
 
 // A titled report of facts in two columns, filled row by row.
@@ -147,13 +150,16 @@ class Report : public QWidget {
     explicit Report(QWidget* parent) : QWidget(parent) {
         setGeometry(kReportArea);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        title_ = new TextBox(this, TextBox::text(titleFont(), kInk, Qt::AlignLeft | Qt::AlignTop));
+        note_ = new TextBox(
+            this, TextBox::text(noteFont(), faded(kInk, 0.72), Qt::AlignRight | Qt::AlignTop));
     }
     void setReport(const QString& title, const QString& note, const std::vector<CareFact>& facts) {
-        title_ = title;
-        note_ = note;
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            delete child;
-        }
+        title_->setText(title);
+        note_->setText(note);
+        layoutHeader();
+        for (FactBox* box : facts_) delete box;
+        facts_.clear();
         constexpr double kColumnGap = 5;
         constexpr int kRowGap = 3;
         const double column = (width() - kColumnGap) / 2;
@@ -165,6 +171,7 @@ class Report : public QWidget {
             const int y = top + static_cast<int>(i / 2) * (height + kRowGap);
             box->setGeometry(QRectF(x, y, column, height).toRect());
             box->show();
+            facts_.push_back(box);
         }
         update();
     }
@@ -172,24 +179,30 @@ class Report : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QFontMetricsF title(titleFont());
-        const QFontMetricsF note(noteFont());
-        const double baseline = std::max(title.ascent(), note.ascent());
-        const double noteRoom = std::max(0.0, width() - textWidth(titleFont(), title_) - 6);
-        const double noteWidth = std::min(textWidth(noteFont(), note_), noteRoom);
-        p.setFont(titleFont());
-        p.setPen(kInk);
-        p.drawText(QPointF(0, baseline),
-                   elided(titleFont(), title_, width() - std::min(noteWidth + 6, 0.5 * width())));
-        p.setFont(noteFont());
-        p.setPen(faded(kInk, 0.72));
-        const QString shownNote = elided(noteFont(), note_, noteWidth + 1);
-        p.drawText(QPointF(width() - textWidth(noteFont(), shownNote), baseline), shownNote);
         p.fillRect(QRectF(0, textBottom() + 3, width(), 2), style::color(style::kBoxInk, 0x5c));
     }
 
   private:
+    // The title at the left and the note at the right share their baseline
+    // and keep at least 6 px apart.
+    void layoutHeader() {
+        const QFontMetricsF title(titleFont());
+        const QFontMetricsF note(noteFont());
+        const double baseline = std::max(title.ascent(), note.ascent());
+        const double noteRoom = std::max(0.0, width() - textWidth(titleFont(), title_->text()) - 6);
+        const double noteWidth = std::min(textWidth(noteFont(), note_->text()), noteRoom) + 1;
+        const int lineBottom = static_cast<int>(textBottom());
+        for (auto [box, metrics] : {std::pair{title_, &title}, std::pair{note_, &note}}) {
+            TextBox::Look look = box->look();
+            look.padding = QMarginsF(0, baseline - metrics->ascent(), 0, 0);
+            box->setLook(look);
+        }
+        const int titleWidth =
+            static_cast<int>(width() - std::min(noteWidth - 1 + 6, 0.5 * width()));
+        title_->setGeometry(0, 0, titleWidth, lineBottom);
+        const int noteBox = static_cast<int>(std::ceil(noteWidth));
+        note_->setGeometry(width() - noteBox, 0, noteBox, lineBottom);
+    }
     static double textBottom() {
         const QFontMetricsF title(titleFont());
         const QFontMetricsF note(noteFont());
@@ -198,8 +211,9 @@ class Report : public QWidget {
     }
     static int headerHeight() { return static_cast<int>(textBottom()) + 3 + 2; }
 
-    QString title_;
-    QString note_;
+    TextBox* title_ = nullptr;
+    TextBox* note_ = nullptr;
+    std::vector<FactBox*> facts_;
 };
 
 }  // namespace memorial_parts
@@ -208,7 +222,7 @@ MemorialPages::MemorialPages(QWidget* parent, MonotonicClock stageClock) : QWidg
     setGeometry(QRect(QPoint(0, 0), device_geometry::kInterior.size()));
     farewellPage_ = new QWidget(this);
     farewellPage_->setGeometry(rect());
-    farewellPage_->setObjectName(QLatin1String(kStatusTextName));
+    markAsStatusMessage(farewellPage_);
     stage_ = new PetStage(farewellPage_, std::move(stageClock));
     stage_->setMode(StageMode::Pet);
     stage_->move(0, 0);

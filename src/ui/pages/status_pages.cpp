@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "sim/evolution.h"
 #include "ui/app/qt_text.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_style.h"
+#include "ui/device/text_box.h"
 
 namespace pomvee::ui {
 
@@ -41,127 +44,145 @@ double valueBoxHeight() {
     return lineHeight(factFont()) + 2 * 2 + 2 * 2;
 }
 
-// A bordered box: background under the border, the border, then an inner
-// highlight inside the border.
-void paintBox(QPainter& p, const QRectF& rect, double radius, const QColor& background,
-              const QColor& border, const QColor& highlight) {
+// A bordered box: its background layers, front last, under the border, the
+// border, then an inner highlight inside the border.
+void paintBox(QPainter& p, const QRectF& rect, double radius,
+              std::initializer_list<QBrush> background, const QColor& border,
+              const QColor& highlight) {
     const RoundBox box{rect, radius, radius};
-    p.fillPath(box.path(), background);
+    for (const QBrush& layer : background) p.fillPath(box.path(), layer);
     paintInnerRing(p, box, 2, border);
     paintInnerShadow(p, box.grown(-2), QPointF(0, 1), 0, highlight);
 }
 
-void paintValueBox(QPainter& p, const QRectF& rect, const QString& text, double sidePad) {
-    paintBox(p, rect, 5, style::color(style::kGlass, 0xb8), style::color(style::kBoxInk, 0x6b),
-             style::color(style::kWhite, 0x33));
-    const QRectF inner = rect.adjusted(2 + sidePad, 2, -2 - sidePad, -2);
-    drawPlainText(p, inner, Qt::AlignCenter, elided(factFont(), text, inner.width()), kInk);
+// A fact's value box, or one age badge.
+TextBox::Look valueLook(double sidePad) {
+    TextBox::Look look =
+        TextBox::boxed(factFont(), kInk, style::color(style::kGlass, 0xb8),
+                       style::color(style::kBoxInk, 0x6b), QMarginsF(sidePad, 0, sidePad, 0));
+    look.radius = 5;
+    look.innerHighlight = style::color(style::kWhite, 0x33);
+    return look;
 }
 
+// A filled cell's colour and its shine are its background: they lie under the
+// border and the inner highlight, as an empty cell's background does. The
+// shine is placed inside the border, as a background's gradients are.
 void paintCell(QPainter& p, const QRectF& rect, bool filled, bool segment) {
-    paintBox(p, rect, 4, style::color(style::kBoxInk, 0x24), style::color(style::kBoxInk, 0xc7),
-             style::color(style::kWhite, 0x29));
-    if (!filled) return;
-    const RoundBox inside{rect.adjusted(2, 2, -2, -2), 2, 2};
-    p.fillPath(inside.path(), segment ? QColor(0x9ee493) : style::color(style::kHighlight));
-    if (segment) {
-        const auto [from, to] = gradientLine(inside.rect, 135);
-        QLinearGradient shine(from, to);
-        shine.setColorAt(0, style::color(style::kWhite, 0x7a));
-        shine.setColorAt(0.52, style::color(style::kWhite, 0x00));
-        p.fillPath(inside.path(), shine);
-    } else {
-        const QPointF centre(inside.rect.left() + 0.35 * inside.rect.width(),
-                             inside.rect.top() + 0.32 * inside.rect.height());
-        QRadialGradient shine(centre, radialReach(inside.rect, centre, 0.30));
-        shine.setColorAt(0, style::color(style::kWhite, 0x8c));
-        shine.setColorAt(1, style::color(style::kWhite, 0x00));
-        p.fillPath(inside.path(), shine);
+    const QColor border = style::color(style::kBoxInk, 0xc7);
+    const QColor highlight = style::color(style::kWhite, 0x29);
+    if (!filled) {
+        paintBox(p, rect, 4, {style::color(style::kBoxInk, 0x24)}, border, highlight);
+        return;
     }
+    const QRectF inside = rect.adjusted(2, 2, -2, -2);
+    QBrush shine;
+    if (segment) {
+        const auto [from, to] = gradientLine(inside, 135);
+        QLinearGradient gradient(from, to);
+        gradient.setColorAt(0, style::color(style::kWhite, 0x7a));
+        gradient.setColorAt(0.52, style::color(style::kWhite, 0x00));
+        shine = QBrush(gradient);
+    } else {
+        const QPointF centre(inside.left() + 0.35 * inside.width(),
+                             inside.top() + 0.32 * inside.height());
+        QRadialGradient gradient(centre, radialReach(inside, centre, 0.30));
+        gradient.setColorAt(0, style::color(style::kWhite, 0x8c));
+        gradient.setColorAt(1, style::color(style::kWhite, 0x00));
+        shine = QBrush(gradient);
+    }
+    const QColor fill = segment ? QColor(0x9ee493) : style::color(style::kHighlight);
+    paintBox(p, rect, 4, {QBrush(fill), shine}, border, highlight);
 }
 
+// A row draws its hearts or segments; its texts are boxes of their own, so
+// that assistive tools read each one.
 class RowWidget : public QWidget {
   public:
     RowWidget(QWidget* parent, StatusRow row) : QWidget(parent), row_(std::move(row)) {
         setAccessibleName(qs(row_.accessibleName));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (cellRow()) {
+            label_ = new TextBox(this, TextBox::text(rowLabelFont(), kInk));
+        } else {
+            QColor labelInk = kInk;
+            labelInk.setAlphaF(0.88f);
+            label_ = new TextBox(
+                this, TextBox::text(factFont(), labelInk, Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        label_->setText(qs(row_.label));
+        if (row_.kind == StatusRowKind::Age) {
+            for (const QString& badge :
+                 {QString::number(row_.age.days) + QStringLiteral(" D"),
+                  QString::number(row_.age.hours) + QStringLiteral(" H"),
+                  QString::number(row_.age.minutes) + QStringLiteral(" M")}) {
+                values_.push_back(new TextBox(this, valueLook(3)));
+                values_.back()->setText(badge);
+            }
+        } else if (row_.kind == StatusRowKind::Fact) {
+            values_.push_back(new TextBox(this, valueLook(6)));
+            values_.back()->setText(qs(row_.value));
+        }
     }
 
     int rowHeight() const {
-        switch (row_.kind) {
-            case StatusRowKind::Fact:
-            case StatusRowKind::Age:
-                return static_cast<int>(valueBoxHeight());
-            case StatusRowKind::Hearts:
-            case StatusRowKind::Meter:
-                break;
-        }
+        if (!cellRow()) return static_cast<int>(valueBoxHeight());
         return static_cast<int>(lineHeight(rowLabelFont())) + kCellGapAboveBoxes + kBoxHeight;
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (row_.kind == StatusRowKind::Fact || row_.kind == StatusRowKind::Age) {
-            paintFact(p);
-        } else {
-            paintCells(p);
+    void resizeEvent(QResizeEvent*) override {
+        if (cellRow()) {
+            label_->setGeometry(0, 0, width(), static_cast<int>(lineHeight(rowLabelFont())));
+            return;
         }
-    }
-
-  private:
-    void paintFact(QPainter& p) {
-        const QFont font = factFont();
-        p.setFont(font);
-        const QRectF labelBox(0, 0, kLabelColumn, height());
-        QColor labelInk = kInk;
-        labelInk.setAlphaF(0.88f);
-        drawPlainText(p, labelBox, Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(font, qs(row_.label), labelBox.width()), labelInk);
+        label_->setGeometry(0, 0, kLabelColumn, height());
         const double left = kLabelColumn + kColumnGap;
         const double column = width() - left;
-        const double boxHeight = valueBoxHeight();
-        const double top = (height() - boxHeight) / 2;
+        const int boxHeight = static_cast<int>(valueBoxHeight());
+        const int top = (height() - boxHeight) / 2;
         if (row_.kind == StatusRowKind::Age) {
             const double badge = (column - 2 * kBadgeGap) / 3;
-            const QString badges[3] = {QString::number(row_.age.days) + QStringLiteral(" D"),
-                                       QString::number(row_.age.hours) + QStringLiteral(" H"),
-                                       QString::number(row_.age.minutes) + QStringLiteral(" M")};
-            for (int i = 0; i < 3; ++i) {
-                paintValueBox(p, QRectF(left + i * (badge + kBadgeGap), top, badge, boxHeight),
-                              badges[i], 3);
+            for (std::size_t i = 0; i < values_.size(); ++i) {
+                const double from = left + static_cast<double>(i) * (badge + kBadgeGap);
+                const int x = static_cast<int>(std::lround(from));
+                values_[i]->setGeometry(x, top, static_cast<int>(std::lround(from + badge)) - x,
+                                        boxHeight);
             }
             return;
         }
-        const QString value = qs(row_.value);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(value);
-        const double boxWidth =
-            std::clamp(std::ceil(textWidth) + 2 * (6 + 2), double(kValueMinWidth), column);
-        paintValueBox(p, QRectF(width() - boxWidth, top, boxWidth, boxHeight), value, 6);
+        TextBox* value = values_.front();
+        const int boxWidth = static_cast<int>(std::clamp(
+            std::ceil(value->textWidth()) + 2 * (6 + 2), double(kValueMinWidth), column));
+        value->setGeometry(width() - boxWidth, top, boxWidth, boxHeight);
     }
 
-    void paintCells(QPainter& p) {
+    void paintEvent(QPaintEvent*) override {
+        if (!cellRow()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         const bool meter = row_.kind == StatusRowKind::Meter;
-        const QFont font = rowLabelFont();
-        p.setFont(font);
-        const double labelHeight = lineHeight(font);
-        drawPlainText(p, QRectF(0, 0, width(), labelHeight), Qt::AlignCenter,
-                      elided(font, qs(row_.label), width()), kInk);
         const int count = meter ? kMeterSegments : kHeartBoxes;
         const double column = meter ? 20 : 18;
         const double gap = meter ? 5 : 8;
         const double cell = meter ? 20 : 16;
         const double span = count * column + (count - 1) * gap;
         const double left = (width() - span) / 2;
-        const double top = labelHeight + kCellGapAboveBoxes;
+        const double top = lineHeight(rowLabelFont()) + kCellGapAboveBoxes;
         for (int i = 0; i < count; ++i) {
             const double x = left + i * (column + gap) + (column - cell) / 2;
             paintCell(p, QRectF(x, top, cell, kBoxHeight), i < row_.filled, meter);
         }
     }
 
+  private:
+    bool cellRow() const {
+        return row_.kind == StatusRowKind::Hearts || row_.kind == StatusRowKind::Meter;
+    }
+
     StatusRow row_;
+    TextBox* label_ = nullptr;
+    std::vector<TextBox*> values_;
 };
 
 StatusRow fact(std::string label, std::string value) {

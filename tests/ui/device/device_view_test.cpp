@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "ui/app/app_controller.h"
 #include "ui/device/device_painter.h"
 #include "ui/device/device_view.h"
+#include "ui/device/text_box.h"
 #include "ui/navigation/action_menu.h"
 #include "ui/screen/pet_stage.h"
 
@@ -395,6 +399,189 @@ TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
     QTest::keyClick(c, Qt::Key_Return);
     EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
+}
+
+// Pixels of the keyboard focus outline's colour over a control's box.
+int focusOutlinePixels(const QImage& img, const QWidget* control, const QWidget* window) {
+    const QRect box(control->mapTo(window, QPoint(0, 0)), control->size());
+    const QColor focus = style::color(style::kFocus);
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - focus.red()) <= 12 &&
+                std::abs(c.green() - focus.green()) <= 12 &&
+                std::abs(c.blue() - focus.blue()) <= 12) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(DeviceViewTest, AFocusOutlineShowsOnlyForFocusThatTheKeyboardMoved) {
+    running();
+    device->activateWindow();
+    QApplication::setActiveWindow(device.get());
+    QWidget* meal = named("Meal");
+    QWidget* a = named("A");
+    QWidget* b = named("B");
+    ASSERT_TRUE(meal && a && b);
+    const auto centre = [](QWidget* w) { return w->rect().center(); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QWidget* focused;
+        bool outline;
+    };
+    const Step steps[] = {
+        {"left click on an icon",
+         [&] { QTest::mouseClick(meal, Qt::LeftButton, {}, centre(meal)); }, meal, false},
+        {"left click on a device button",
+         [&] { QTest::mouseClick(a, Qt::LeftButton, {}, centre(a)); }, a, false},
+        {"right click on a device button",
+         [&] { QTest::mouseClick(b, Qt::RightButton, {}, centre(b)); }, b, false},
+        {"Shift+Tab", [&] { QTest::keyClick(b, Qt::Key_Backtab, Qt::ShiftModifier); }, a, true},
+        {"Tab", [&] { QTest::keyClick(a, Qt::Key_Tab); }, b, true},
+        {"a click on the outlined button",
+         [&] { QTest::mouseClick(b, Qt::RightButton, {}, centre(b)); }, b, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(QApplication::focusWidget(), step.focused);
+        const QImage img = picture();
+        EXPECT_EQ(focusOutlinePixels(img, step.focused, device.get()) > 20, step.outline);
+        for (QWidget* other : {meal, a, b}) {
+            if (other != step.focused) EXPECT_EQ(focusOutlinePixels(img, other, device.get()), 0);
+        }
+    }
+}
+
+TEST_F(DeviceViewTest, ADisabledDeviceButtonShowsTheNotAllowedPointer) {
+    make();  // no pet yet: A, B and C are disabled
+    const QPoint overA(85, 319), overB(155, 329), overC(225, 319), bareShell(20, 200);
+    const auto pointerOver = [&](QPoint at) {
+        QWindow* window = device->windowHandle();
+        QTest::mouseMove(window, shell(at.x(), at.y()));
+        return window->cursor().shape();
+    };
+    struct Case {
+        const char* what;
+        QPoint at;
+        Qt::CursorShape pointer;
+    };
+    // The pointer comes into the window at its corner, outside the shell.
+    const auto enter = [&] { QTest::mouseMove(device->windowHandle(), QPoint(1, 1)); };
+    enter();
+    const Case disabled[] = {{"A", overA, Qt::ForbiddenCursor},
+                             {"bare shell", bareShell, Qt::OpenHandCursor},
+                             {"C", overC, Qt::ForbiddenCursor},
+                             {"B, from C", overB, Qt::ForbiddenCursor},
+                             {"A, from B", overA, Qt::ForbiddenCursor}};
+    for (const Case& c : disabled) EXPECT_EQ(pointerOver(c.at), c.pointer) << c.what;
+
+    device.reset();
+    storage.pending.clear();
+    running();
+    ASSERT_TRUE(named("A")->isEnabled());
+    enter();
+    const Case enabled[] = {{"A", overA, Qt::PointingHandCursor},
+                            {"bare shell", bareShell, Qt::OpenHandCursor},
+                            {"B", overB, Qt::PointingHandCursor}};
+    for (const Case& c : enabled) EXPECT_EQ(pointerOver(c.at), c.pointer) << c.what;
+}
+
+TEST_F(DeviceViewTest, EveryWordOfTheReadoutsFitsItsCellInTheFontFound) {
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/pomvee/fonts/YanoneKaffeesatz-Bold.otf")));
+    ManualTimer pauses;
+    storage.nextLoad = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    controller.start();
+    device = std::make_unique<DeviceView>(
+        controller, nullptr,
+        DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }, &pauses,
+                          [] { return 0.25; }});
+    device->show();
+    storage.complete();
+    const QList<TextBox*> cells =
+        named("Readouts")->findChildren<TextBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 3);
+
+    // Drives the navigation through every view; each time the device shows
+    // the navigation's words, each must be drawn whole.
+    Navigation& nav = device->navigation();
+    std::set<QString> seen;
+    const auto check = [&] {
+        for (TextBox* cell : cells) {
+            seen.insert(cell->text());
+            EXPECT_EQ(cell->shownText().toStdString(), cell->text().toStdString())
+                << "in " << QFontInfo(cell->look().font).family().toStdString();
+        }
+    };
+    Pet pet = *controller.state().pet;
+    for (const sim::AttentionKind kind :
+         {sim::AttentionKind::Hunger, sim::AttentionKind::Happy, sim::AttentionKind::Poop,
+          sim::AttentionKind::Sickness, sim::AttentionKind::Lights,
+          sim::AttentionKind::Discipline}) {
+        pet.og.attentionCall = {kind, kT - 1};
+        nav.onPetChanged(pet);
+        check();
+    }
+    pet.og.attentionCall = {};
+    for (const bool sound : {true, false}) {
+        pet.og.soundEnabled = sound;
+        nav.onPetChanged(pet);
+        check();
+    }
+    for (const sim::Mood mood : {sim::Mood::Happy, sim::Mood::Neutral, sim::Mood::Sad,
+                                 sim::Mood::Angry, sim::Mood::Sick, sim::Mood::Sleeping}) {
+        pet.mood = mood;
+        nav.onPetChanged(pet);
+        check();
+    }
+    pet.mood = sim::Mood::Happy;
+    nav.onPetChanged(pet);
+    for (int item = 0; item < static_cast<int>(kActionMenuSize); ++item) {
+        nav.select(item);
+        check();
+    }
+    nav.select(kStatusIndex);
+    for (int page = 0; page < kStatusPageCount; ++page, nav.pressB()) check();
+    nav.select(kGameIndex);
+    nav.pressB();
+    for (int round = 0; round < sim::kGameRounds; ++round) {
+        check();
+        nav.pressA();
+        pauses.runOut();
+    }
+    check();  // the summary
+    pauses.runOut();
+    Pet egg = sim::createPet(kT - 1, "Pip");
+    nav.onPetChanged(egg);
+    check();
+    pet.mood = sim::Mood::Dead;
+    pet.og.death = {true, sim::DeathCause::Sickness, kT - 1};
+    nav.onPetChanged(pet);
+    for (int page = 0; page < kMemorialPageCount; ++page, nav.pressA()) check();
+
+    for (const char* word : {"discipline", "sickness", "neutral", "sleeping", "press B", "Final",
+                             "Care log", "RIP", "mute", "7/7"}) {
+        EXPECT_TRUE(seen.count(QString::fromLatin1(word))) << word << " was not shown";
+    }
+
+    // The user's own text is still cut where it does not fit.
+    device.reset();
+    storage.pending.clear();
+    Pet wide = sim::setDeviceClock(sim::createPet(kT - 1, "WWWWWWWWWWWWWWWW"), kT - 1);
+    wide.stage = sim::Stage::Adult;
+    wide.og.evolution.characterForm = sim::CharacterForm::Guardian;
+    running(wide);
+    const QList<TextBox*> plate =
+        named("Pet identity")->findChildren<TextBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(plate.empty());
+    EXPECT_EQ(plate.front()->text(), "WWWWWWWWWWWWWWWW");
+    EXPECT_TRUE(plate.front()->shownText().endsWith(QChar(0x2026)))
+        << plate.front()->textWidth() << " in " << plate.front()->width();
 }
 
 TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
