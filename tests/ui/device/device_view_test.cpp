@@ -453,7 +453,9 @@ TEST_F(DeviceViewTest, AFocusOutlineShowsOnlyForFocusThatTheKeyboardMoved) {
         const QImage img = picture();
         EXPECT_EQ(focusOutlinePixels(img, step.focused, device.get()) > 20, step.outline);
         for (QWidget* other : {meal, a, b}) {
-            if (other != step.focused) EXPECT_EQ(focusOutlinePixels(img, other, device.get()), 0);
+            if (other != step.focused) {
+                EXPECT_EQ(focusOutlinePixels(img, other, device.get()), 0);
+            }
         }
     }
 }
