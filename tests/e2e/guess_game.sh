@@ -14,10 +14,13 @@ played_before=$(field lastPlayedAt)
 
 # C selects Meal, A A moves to Game, B starts it.
 press c a a b
-for round in 1 2 3 4 5; do
+# A guess is taken only while the game waits for one, and each result stays
+# 1200 ms. A press that comes while a result is still shown (a slow machine)
+# is ignored, so B is pressed again, a pause apart, until the finished game
+# has been saved: five taken guesses end it.
+for ((presses = 1; presses <= 20; presses++)); do
     press b
-    # A guess is taken only while the game waits for one: wait out the result.
-    sleep 1.3
+    wait_until 2 eval '[[ "$(field gamesPlayed)" == 1 ]]' && break
 done
 wait_for_field gamesPlayed 1 10
 [[ "$(field lastPlayedAt)" -gt "$played_before" ]] || fail "lastPlayedAt did not move"

@@ -195,12 +195,16 @@ wait_for_field() {
 
 # The document the program wrote is one the save rules accept as it stands:
 # a repair changes nothing but the moment of saving.
+# The save is read once, and the moment taken after it: the program may save
+# again at any time (its 30-second tick, a refresh), and a second read or an
+# earlier moment would compare two different saves.
 check_reads_back() {
-    local now repaired
+    local saved now repaired
+    saved=$(save_text)
     now=$(now_ms)
-    repaired=$("$POMVEE_SIM" repair --now "$now" <"$SAVE") || fail "pomvee-sim could not read the save"
-    [[ "$(sed 's/"savedAt":[0-9]*//' <<<"$repaired")" == "$(sed 's/"savedAt":[0-9]*//' "$SAVE")" ]] ||
-        fail "the save does not read back unchanged: $(save_text)"
+    repaired=$("$POMVEE_SIM" repair --now "$now" <<<"$saved") || fail "pomvee-sim could not read the save"
+    [[ "$(sed 's/"savedAt":[0-9]*//' <<<"$repaired")" == "$(sed 's/"savedAt":[0-9]*//' <<<"$saved")" ]] ||
+        fail "the save does not read back unchanged: $saved"
 }
 
 # Key presses go to the window with the keyboard focus; the window takes it
