@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
 
     host::MainWindow window;
-    const QIcon icon = host::appIcon();  // drawn once, shared by the window and the tray
+    const QIcon icon = host::appIcon();  // shared by the window and the tray
     window.setWindowIcon(icon);
     const host::SaveFiles files;
     host::HostEventBus events;

@@ -1,6 +1,7 @@
 // One animation frame of the device as the window shows it: the pet screen's
 // scene drawn and the screen's rectangle repainted (offscreen platform; the
-// static layers come from their cache).
+// static layers come from their cache). And the shell drawn whole, as the
+// first paint and every change of colour draw it.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
 #include "ui/app/app_controller.h"
+#include "ui/device/device_painter.h"
 #include "ui/device/device_view.h"
 #include "ui/screen/pet_stage.h"
 #include "ui/app/quiet_services.h"
@@ -50,6 +52,14 @@ void BM_DeviceFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeviceFrame)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_ShellLayer(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0)) / 100;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ui::renderShellLayer({Qt::magenta, Qt::red, Qt::darkRed}, ratio));
+    }
+}
+BENCHMARK(BM_ShellLayer)->Arg(100)->Arg(200)->ArgName("ratio_pct")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

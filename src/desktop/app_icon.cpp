@@ -1,9 +1,13 @@
 #include "desktop/app_icon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pomvee::host {
 namespace {
@@ -25,6 +29,37 @@ void drawCreature(QPainter& p, const QRectF& screen) {
         }
     }
 }
+
+// Icon sizes offered to the window system: the window's own icons and the tray.
+constexpr int kLargestShownSizePx = 64;
+
+class AppIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        if (side <= 0) return;
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image = drawAppIcon(static_cast<int>(std::lround(side * ratio)));
+        image.setDevicePixelRatio(ratio);
+        const QPoint corner(rect.x() + (rect.width() - side) / 2,
+                            rect.y() + (rect.height() - side) / 2);
+        painter->drawImage(QRect(corner, QSize(side, side)), image);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        return QPixmap::fromImage(drawAppIcon(side));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : kAppIconSizes) {
+            if (size <= kLargestShownSizePx) sizes.append(QSize(size, size));
+        }
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new AppIconEngine; }
+    QString key() const override { return QStringLiteral("pomvee-app-icon"); }
+};
 
 }  // namespace
 
@@ -67,9 +102,7 @@ QImage drawAppIcon(int sizePx) {
 }
 
 QIcon appIcon() {
-    QIcon icon;
-    for (int size : kAppIconSizes) icon.addPixmap(QPixmap::fromImage(drawAppIcon(size)));
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 }  // namespace pomvee::host

@@ -10,10 +10,12 @@
 
 namespace pomvee::host {
 
+// The sizes of the icon files; the largest is for installers and file managers.
 inline constexpr std::array<int, 6> kAppIconSizes = {16, 24, 32, 48, 64, 256};
 
 QImage drawAppIcon(int sizePx);
-// Every size of kAppIconSizes, for the window and the tray.
+// For the window and the tray: drawn at whatever size is asked for, when it is
+// asked for, so a running program keeps no picture of every size.
 QIcon appIcon();
 
 }  // namespace pomvee::host

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QWindow>
 
 #include "desktop/app_icon.h"
@@ -65,6 +66,18 @@ TEST_F(DesktopTest, WithoutASystemTrayTheTrayCannotBeBuilt) {
 
 TEST_F(DesktopTest, TheIconComesInEverySizeItIsShownAt) {
     const QIcon icon = appIcon();
+    // The window system is offered the small sizes; any size can still be asked for.
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(64, 64)));
+    EXPECT_FALSE(icon.availableSizes().contains(QSize(256, 256)));
+    QImage painted(40, 20, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter p(&painted);
+        icon.paint(&p, painted.rect());
+    }
+    EXPECT_EQ(qAlpha(painted.pixel(20, 10)), 255) << "drawn square in the middle";
+    EXPECT_EQ(qAlpha(painted.pixel(5, 10)), 0) << "nothing beside the square";
     for (int size : kAppIconSizes) {
         EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
         const QImage image = drawAppIcon(size);

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QResource>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,17 +23,20 @@ namespace g = device_geometry;
 namespace {
 
 // Three box passes approximate a Gaussian blur closely enough for shadows.
+// Works on premultiplied 32-bit pixels; one line is copied out at a time so the
+// running sums read unblurred values.
 void boxBlurPass(QImage& img, int radius, bool horizontal) {
     const int lines = horizontal ? img.height() : img.width();
     const int length = horizontal ? img.width() : img.height();
     const int span = 2 * radius + 1;
+    auto* const bits = reinterpret_cast<QRgb*>(img.bits());
+    const qsizetype stride = img.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype along = horizontal ? 1 : stride;
+    const qsizetype across = horizontal ? stride : 1;
     std::vector<QRgb> line(length);
     for (int l = 0; l < lines; ++l) {
-        auto pixel = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(img.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(img.scanLine(i))[l];
-        };
-        for (int i = 0; i < length; ++i) line[i] = pixel(i);
+        QRgb* const first = bits + l * across;
+        for (int i = 0; i < length; ++i) line[i] = first[i * along];
         int sum[4] = {0, 0, 0, 0};
         auto add = [&](int i, int sign) {
             if (i < 0 || i >= length) return;
@@ -43,18 +47,17 @@ void boxBlurPass(QImage& img, int radius, bool horizontal) {
         };
         for (int i = -radius; i <= radius; ++i) add(i, 1);
         for (int i = 0; i < length; ++i) {
-            pixel(i) = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
+            first[i * along] = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
             add(i - radius, -1);
             add(i + radius + 1, 1);
         }
     }
 }
 
-void blur(QImage& img, double sigmaDevicePx) {
-    if (sigmaDevicePx < 0.5) return;
+void blur(QImage& img, double sigmaPx) {
+    if (sigmaPx < 0.5) return;
     const int radius = std::max(
-        1,
-        static_cast<int>(std::lround((std::sqrt(4 * sigmaDevicePx * sigmaDevicePx + 1) - 1) / 2)));
+        1, static_cast<int>(std::lround((std::sqrt(4 * sigmaPx * sigmaPx + 1) - 1) / 2)));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlurPass(img, radius, true);
         boxBlurPass(img, radius, false);
@@ -65,25 +68,37 @@ double ratioOf(QPainter& p) {
     return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
+// A wide blur keeps no detail finer than a few of its sigmas, so it is worked
+// out on pixels this many times coarser and scaled back up smoothly: a
+// sixteenth of the memory and time for the shell's shadow, with no visible
+// difference.
+int blurCoarseness(double sigmaDevicePx) {
+    constexpr double kSigmaPerCoarsePixel = 3;
+    return std::max(1, static_cast<int>(sigmaDevicePx / kSigmaPerCoarsePixel));
+}
+
 // Fills `fill` into an image around `area`, blurs it and draws it clipped to `clip`.
 void paintBlurred(QPainter& p, const QPainterPath& fill, const QRectF& area, double blurPx,
                   const QPainterPath& clip, const QColor& color) {
     const double dpr = ratioOf(p);
+    const double sigma = blurPx / 2 * dpr;
+    const int coarse = blurCoarseness(sigma);
     const QRectF bounds = area.toAlignedRect();
-    QImage img((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const double scale = dpr / coarse;
+    QImage img((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter ip(&img);
         ip.setRenderHint(QPainter::Antialiasing);
-        ip.scale(dpr, dpr);
+        ip.scale(scale, scale);
         ip.translate(-bounds.topLeft());
         ip.fillPath(fill, color);
     }
-    blur(img, blurPx / 2 * dpr);
-    img.setDevicePixelRatio(dpr);
+    blur(img, sigma / coarse);
     p.save();
     p.setClipPath(clip, Qt::IntersectClip);
-    p.drawImage(bounds.topLeft(), img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(bounds.topLeft(), QSizeF(img.size()) / scale), img);
     p.restore();
 }
 
@@ -216,7 +231,14 @@ QString fallbackFamily() {
         QString name;
         for (const char* file : {":/pomvee/fonts/YanoneKaffeesatz-Regular.otf",
                                  ":/pomvee/fonts/YanoneKaffeesatz-Bold.otf"}) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            // The faces are stored uncompressed, so they are used where the
+            // program's image holds them instead of being copied to the heap.
+            const QResource resource(QString::fromLatin1(file));
+            const int id = resource.compressionAlgorithm() == QResource::NoCompression
+                               ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                     reinterpret_cast<const char*>(resource.data()),
+                                     static_cast<qsizetype>(resource.size())))
+                               : QFontDatabase::addApplicationFont(QString::fromLatin1(file));
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (name.isEmpty() && !families.isEmpty()) name = families.front();
         }
