@@ -13,28 +13,67 @@
 #   the floor does not, and the wait of the first sound (pomvee-first-sound).
 # Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
-#   RUNNER=wine runs it through a loader (the PID measured is the runner's;
-#   not yet tried: there is no Windows build to point it at so far);
 #   PROBE and FLOOR override the probe and the floor program.
+# Under Wine: WINDOWS_BUILD=build-windows (after scripts/package-windows.sh and
+#   cmake --build build-windows --target pomvee-floor) measures the staged
+#   pomvee.exe against pomvee-floor.exe, both through Wine in a fresh prefix of
+#   their own; BUILD-DIR stays the native build the probe and helpers come from.
+#   The figures are those of the Wine process (its own DLLs and loader
+#   included); the wineserver's share is not counted for either.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 period=${2:-60}
 runs=${3:-5}
 settle=10  # seconds after the pet is named before the shown period starts
-measured=${POMVEE:-$build/app/pomvee}
-floor=${FLOOR:-$build/bench/floor/pomvee-floor}
+wine=
+if [[ -n ${WINDOWS_BUILD:-} ]]; then
+    windows_build=$(cd "$WINDOWS_BUILD" && pwd)
+    wine=/usr/lib/wine/wine64
+    [[ -x $wine ]] || { echo "wine64 is not installed" >&2; exit 2; }
+    staged=$windows_build/stage/Pomvee
+    # The floor runs beside pomvee.exe, against the same Qt DLLs.
+    [[ -f $windows_build/bench/floor/pomvee-floor.exe ]] &&
+        cp "$windows_build/bench/floor/pomvee-floor.exe" "$staged/"
+    measured=${POMVEE:-$staged/pomvee.exe}
+    floor=${FLOOR:-$staged/pomvee-floor.exe}
+else
+    measured=${POMVEE:-$build/app/pomvee}
+    floor=${FLOOR:-$build/bench/floor/pomvee-floor}
+fi
 probe=${PROBE:-$build/bench/floor/pomvee-first-frame-probe}
-runner=${RUNNER:-}
 # The first-sound check runs in the user's own session, where the sound server is.
 user_home=$HOME user_runtime=${XDG_RUNTIME_DIR:-}
 source "$here/../tests/e2e/lib.sh"
 e2e_take_programs "$measured" "$build/tools/pomvee-sim" \
     "$build/tests/e2e/pomvee-e2e-notifications" "$build/tests/e2e/pomvee-e2e-close"
 for program in "$POMVEE" "$floor" "$probe" "$POMVEE_SIM" "$E2E_NOTIFICATIONS" "$E2E_CLOSE"; do
-    [[ -x "$program" ]] || { echo "not built: $program" >&2; exit 2; }
+    [[ -f "$program" && ( -n $wine || -x "$program" ) ]] || { echo "not built: $program" >&2; exit 2; }
 done
 e2e_start_desktop
+
+fresh_data() {
+    rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+}
+if [[ -n $wine ]]; then
+    export WINEPREFIX="$E2E_WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wine_stop() { /usr/lib/wine/wineserver -k 2>/dev/null || true; e2e_cleanup; }
+    trap wine_stop EXIT
+    "$wine" wineboot --init >"$E2E_WORK/wineboot.out" 2>&1 || fail "wineboot failed"
+    /usr/lib/wine/wineserver -w
+    SAVE_DIR="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/com.orvik.pomvee"
+    SAVE="$SAVE_DIR/save-v2.json"
+    fresh_data() { rm -rf "$SAVE_DIR"; }  # the preferences live there too
+    # Wine's windows carry no process id of their own; each program has its own title.
+    main_window() {
+        local w
+        for w in $(xdotool search --all --onlyvisible --name '^Pomvee$' 2>/dev/null); do
+            window_geometry "$w"
+            ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
+        done
+        return 1
+    }
+fi
 
 clock_ticks=$(getconf CLK_TCK)
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
@@ -54,8 +93,9 @@ libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | xargs -r -n1 basena
 
 # A program's own large window, once mapped: pomvee_window PID TITLE
 big_window() {
-    local w
-    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null); do
+    local w by_pid=(--pid "$1")
+    [[ -n $wine ]] && by_pid=()
+    for w in $(xdotool search --all --onlyvisible "${by_pid[@]}" --name "^$2\$" 2>/dev/null); do
         window_geometry "$w"
         ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
     done
@@ -63,11 +103,10 @@ big_window() {
 }
 
 launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
-    if [[ $1 == floor ]]; then
-        "$floor" >"$E2E_WORK/floor.out" 2>"$E2E_WORK/floor.err" &
-    else
-        $runner "$POMVEE" >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
-    fi
+    local program=$floor
+    [[ $1 == pomvee ]] && program=$POMVEE
+    # Wine's loader becomes the program's own process: the id stays the same.
+    (cd "$(dirname "$program")" && exec $wine "$program") >"$E2E_WORK/$1.out" 2>"$E2E_WORK/$1.err" &
     LAUNCHED=$!
     e2e_pids+=("$LAUNCHED")
 }
@@ -80,7 +119,7 @@ declare -A first_frame
 for which in floor pomvee; do
     times=()
     for ((run = 1; run <= runs; run++)); do
-        rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+        fresh_data
         start=$(date +%s%N)
         launch "$which"
         times+=("$("$probe" "$probe_x" "$probe_y" "$start" 60)") || fail "$which painted nothing"
@@ -91,7 +130,7 @@ for which in floor pomvee; do
 done
 
 # Side by side: the floor moved to the left, pomvee centred with a named pet.
-rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" && mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+fresh_data
 launch floor
 floor_pid=$LAUNCHED
 wait_until 20 big_window "$floor_pid" "Pomvee Floor" >/dev/null || fail "the floor window did not appear"
@@ -152,7 +191,7 @@ echo "libraries: floor $(wc -l <"$E2E_WORK/floor.libs"), pomvee $(wc -l <"$E2E_W
 
 # The first sound's set-up, in fresh processes, with the user's sound server if there is one.
 first_sound=$build/bench/floor/pomvee-first-sound
-if [[ -x "$first_sound" ]]; then
+if [[ -z $wine && -x "$first_sound" ]]; then
     for ((run = 1; run <= runs; run++)); do
         if [[ -n "$user_runtime" ]]; then
             HOME=$user_home XDG_RUNTIME_DIR=$user_runtime "$first_sound"

@@ -220,10 +220,6 @@ void DeviceView::build() {
     markAsStatusMessage(message_);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
 
-    nameEntry_ = new NameEntry(
-        screen_, [this](const QString& name) { controller_.startNamedPet(name.toStdString()); });
-    nameEntry_->hide();
-
     lightsOff_ = new LightsOverlay(screen_);
     lightsOff_->hide();
 
@@ -331,12 +327,15 @@ void DeviceView::refreshScreen() {
     }
 
     const bool entryWasShown = mode_ == ScreenMode::NameEntry;
-    nameEntry_->setVisible(content == ScreenMode::NameEntry);
     if (content == ScreenMode::NameEntry) {
+        NameEntry& entry = nameEntry();
+        entry.show();
         if (!entryWasShown || !shownPetName_ || *shownPetName_ != pet->name) {
-            nameEntry_->edit()->setText(QString::fromStdString(pet->name));
+            entry.edit()->setText(QString::fromStdString(pet->name));
         }
-        if (!entryWasShown) nameEntry_->edit()->setFocus(Qt::OtherFocusReason);
+        if (!entryWasShown) entry.edit()->setFocus(Qt::OtherFocusReason);
+    } else if (nameEntry_) {
+        nameEntry_->hide();
     }
     shownPetName_ = pet ? std::optional<std::string>(pet->name) : std::nullopt;
     mode_ = content;
@@ -416,7 +415,23 @@ void DeviceView::closeShellMenu() {
 }
 
 QString DeviceView::enteredName() const {
-    return nameEntry_->edit()->text();
+    return nameEntry_ ? nameEntry_->edit()->text() : QString();
+}
+
+// Made when an egg first waits for its name: a named pet's device never lays
+// out a line edit, which would load the system's interface face for it alone.
+NameEntry& DeviceView::nameEntry() {
+    if (!nameEntry_) {
+        nameEntry_ = new NameEntry(screen_, [this](const QString& name) {
+            controller_.startNamedPet(name.toStdString());
+        });
+        // Where it would lie had it been made with the rest: under the lights
+        // overlay, and before the device buttons in the keyboard's order.
+        nameEntry_->stackUnder(lightsOff_);
+        QWidget::setTabOrder(buttons_[0]->previousInFocusChain(), nameEntry_->edit());
+        QWidget::setTabOrder(nameEntry_->edit(), nameEntry_->start());
+    }
+    return *nameEntry_;
 }
 
 QImage DeviceView::snapshot(double dpr) {
@@ -436,7 +451,7 @@ bool DeviceView::belongsHere(QObject* object) const {
 
 bool DeviceView::inputHasFocus() const {
     QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == nameEntry_->edit() || focus == menu_->tick());
+    return focus && ((nameEntry_ && focus == nameEntry_->edit()) || focus == menu_->tick());
 }
 
 bool DeviceView::handleKey(int key) {

@@ -132,7 +132,8 @@ class DeviceView : public QWidget {
     QWidget* readoutLine_ = nullptr;
     TextBox* errorStrip_ = nullptr;
     TextBox* message_ = nullptr;
-    device_parts::NameEntry* nameEntry_ = nullptr;
+    device_parts::NameEntry& nameEntry();
+    device_parts::NameEntry* nameEntry_ = nullptr;  // made on first use
     device_parts::LightsOverlay* lightsOff_ = nullptr;
     std::array<device_parts::DeviceButtonWidget*, 3> buttons_{};
     device_parts::ShellMenu* menu_ = nullptr;

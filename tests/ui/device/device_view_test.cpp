@@ -256,6 +256,14 @@ TEST_F(DeviceViewTest, TheNameEntryTakesTheFocusAndStartsOnEnter) {
     EXPECT_EQ(edit->text(), "Mochi");
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
+    // Tab goes from the field to Start, then back to the device (A, B and C
+    // wait for the pet).
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), named("Start"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), device.get());
+    edit->setFocus(Qt::OtherFocusReason);
+
     const int selected = device->navigation().selectedActionIndex();
     edit->clear();
     QTest::keyClicks(edit, "Abcdefghijklmnopqrstu");
