@@ -13,7 +13,8 @@
 #   the floor does not, and the wait of the first sound (pomvee-first-sound).
 # Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
-#   PROBE and FLOOR override the probe and the floor program.
+#   PROBE and FLOOR override the probe and the floor program; FLOOR_ARGS=--text
+#   has the floor write a line of text (what any text costs, for comparison).
 # Under Wine: WINDOWS_BUILD=build-windows (after scripts/package-windows.sh and
 #   cmake --build build-windows --target pomvee-floor) measures the staged
 #   pomvee.exe against pomvee-floor.exe, both through Wine in a fresh prefix of
@@ -103,10 +104,11 @@ big_window() {
 }
 
 launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
-    local program=$floor
-    [[ $1 == pomvee ]] && program=$POMVEE
+    local program=$floor args=(${FLOOR_ARGS:-})
+    [[ $1 == pomvee ]] && program=$POMVEE args=()
     # Wine's loader becomes the program's own process: the id stays the same.
-    (cd "$(dirname "$program")" && exec $wine "$program") >"$E2E_WORK/$1.out" 2>"$E2E_WORK/$1.err" &
+    (cd "$(dirname "$program")" && exec $wine "$program" "${args[@]}") \
+        >"$E2E_WORK/$1.out" 2>"$E2E_WORK/$1.err" &
     LAUNCHED=$!
     e2e_pids+=("$LAUNCHED")
 }

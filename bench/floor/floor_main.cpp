@@ -3,6 +3,9 @@
 // translucent 340 x 450 window that hides when closed, a tray icon with a
 // four-item menu, and a 184 x 136 area repainted twelve times a second while
 // the window is shown. Everything else of pomvee is left out.
+// With --text it also writes one line in the system's face above the area,
+// to tell what drawing any text at all costs (the fonts, their shaping and
+// rasterising); the yardstick itself draws none.
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +26,9 @@ constexpr int kFrameMs = 1000 / 12;
 
 class FloorWindow final : public QWidget {
   public:
-    FloorWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+    explicit FloorWindow(bool withText)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+          withText_(withText) {
         setWindowTitle(QStringLiteral("Pomvee Floor"));
         setAttribute(Qt::WA_TranslucentBackground);
         setFixedSize(340, 450);
@@ -47,6 +52,10 @@ class FloorWindow final : public QWidget {
         const int cell = 8;
         const int x = (frame_ % (kArea.width() / cell)) * cell;
         p.fillRect(kArea.x() + x, kArea.y() + kArea.height() / 2, cell, cell, QColor(0x24, 0x33, 0x1c));
+        if (withText_) {
+            p.setPen(Qt::white);
+            p.drawText(QRect(kArea.x(), 70, kArea.width(), 30), Qt::AlignCenter, QStringLiteral("Gauge | BABY SPROUT"));
+        }
     }
     void showEvent(QShowEvent*) override { timer_.start(kFrameMs); }
     void hideEvent(QHideEvent*) override { timer_.stop(); }
@@ -56,6 +65,7 @@ class FloorWindow final : public QWidget {
     }
 
   private:
+    bool withText_;
     QTimer timer_;
     int frame_ = 0;
 };
@@ -75,7 +85,7 @@ QIcon trayIcon() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    FloorWindow window;
+    FloorWindow window(app.arguments().contains(QStringLiteral("--text")));
     const QIcon icon = trayIcon();
     window.setWindowIcon(icon);
 
