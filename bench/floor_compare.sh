@@ -66,14 +66,7 @@ if [[ -n $wine ]]; then
     SAVE="$SAVE_DIR/save-v2.json"
     fresh_data() { rm -rf "$SAVE_DIR"; }  # the preferences live there too
     # Wine's windows carry no process id of their own; each program has its own title.
-    main_window() {
-        local w
-        for w in $(xdotool search --all --onlyvisible --name '^Pomvee$' 2>/dev/null); do
-            window_geometry "$w"
-            ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
-        done
-        return 1
-    }
+    main_window() { big_window Pomvee; }
 fi
 
 clock_ticks=$(getconf CLK_TCK)
@@ -91,17 +84,6 @@ cpu_ticks() {
 status_kb() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 pss_kb() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
 libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | xargs -r -n1 basename | sort -u; }
-
-# A program's own large window, once mapped: pomvee_window PID TITLE
-big_window() {
-    local w by_pid=(--pid "$1")
-    [[ -n $wine ]] && by_pid=()
-    for w in $(xdotool search --all --onlyvisible "${by_pid[@]}" --name "^$2\$" 2>/dev/null); do
-        window_geometry "$w"
-        ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
 
 launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
     local program=$floor args=(${FLOOR_ARGS:-})
@@ -135,8 +117,11 @@ done
 fresh_data
 launch floor
 floor_pid=$LAUNCHED
-wait_until 20 big_window "$floor_pid" "Pomvee Floor" >/dev/null || fail "the floor window did not appear"
-floor_window=$(big_window "$floor_pid" "Pomvee Floor")
+floor_pid_if_own=$floor_pid
+[[ -n $wine ]] && floor_pid_if_own=  # Wine's windows carry no process id
+wait_until 20 big_window "Pomvee Floor" "$floor_pid_if_own" >/dev/null ||
+    fail "the floor window did not appear"
+floor_window=$(big_window "Pomvee Floor" "$floor_pid_if_own")
 xdotool windowmove "$floor_window" 40 200
 launch pomvee
 POMVEE_PID=$LAUNCHED

@@ -149,16 +149,21 @@ start_pomvee() {
 
 pomvee_running() { kill -0 "$POMVEE_PID" 2>/dev/null; }
 
-# The program's main window, when it is mapped: the tray icon and the tray
-# menu are windows of the same name, but small.
-main_window() {
-    local w
-    for w in $(xdotool search --all --onlyvisible --pid "$POMVEE_PID" --name '^Pomvee$' 2>/dev/null); do
+# A large mapped window of the title, of the process if one is given:
+# big_window TITLE [PID]. The tray icon and the tray menu are windows of the
+# same name, but small; Wine's windows carry no process id.
+big_window() {
+    local w by_pid=()
+    [[ -n ${2:-} ]] && by_pid=(--pid "$2")
+    for w in $(xdotool search --all --onlyvisible "${by_pid[@]}" --name "^$1\$" 2>/dev/null); do
         window_geometry "$w"
         ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
     done
     return 1
 }
+
+# The program's main window, when it is mapped.
+main_window() { big_window Pomvee "$POMVEE_PID"; }
 
 window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 main_window_hidden() { ! window_viewable "$MAIN_WINDOW"; }

@@ -62,14 +62,7 @@ pass "a new Wine prefix"
 pass "the installer installs silently, with a shortcut, a Run entry and an installed-apps entry"
 
 # The program's main window: Wine names the X window after the window title.
-main_window() {
-    local w
-    for w in $(xdotool search --all --onlyvisible --name '^Pomvee$' 2>/dev/null); do
-        window_geometry "$w"
-        ((WIDTH >= 200 && HEIGHT >= 200)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
+main_window() { big_window Pomvee; }
 start_installed() {
     (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe") >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
     POMVEE_PID=$!
