@@ -17,6 +17,10 @@ E2E_WORK=""
 
 fail() {
     echo "FAIL: $*" >&2
+    # Once a display is up, every failure keeps what it needs to be understood.
+    if [[ -n "${E2E_DISPLAY_UP:-}" && ! -e "$E2E_WORK/keep" ]]; then
+        e2e_diagnose >&2
+    fi
     if [[ -n "$E2E_WORK" && -s "$E2E_WORK/pomvee.err" ]]; then
         echo "--- pomvee's standard error:" >&2
         tail -n 20 "$E2E_WORK/pomvee.err" >&2
@@ -89,6 +93,7 @@ e2e_start_desktop() {
     local display
     read -r -t 60 display <"$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
     export DISPLAY=":$display"
+    E2E_DISPLAY_UP=1
 
     xcompmgr 2>"$E2E_WORK/xcompmgr.err" &
     e2e_pids+=($!)
@@ -225,8 +230,8 @@ press() {
 # while a menu is still open only closes that menu.
 click_tray_icon() {
     local icon
-    wait_until 30 eval '! tray_menu >/dev/null' || fail "a menu of the program is still open$(e2e_diagnose)"
-    wait_until 30 tray_icon >/dev/null || fail "the tray icon is not docked$(e2e_diagnose)"
+    wait_until 30 eval '! tray_menu >/dev/null' || fail "a menu of the program is still open"
+    wait_until 30 tray_icon >/dev/null || fail "the tray icon is not docked"
     icon=$(tray_icon)
     window_geometry "$icon"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$1"
@@ -265,9 +270,8 @@ e2e_diagnose() {
     local w
     touch "$E2E_WORK/keep"
     screenshot "$E2E_WORK/failure.png" 2>/dev/null || true
-    echo
     echo "  the program's visible windows:"
-    for w in $(xdotool search --onlyvisible --pid "$POMVEE_PID" 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "${POMVEE_PID:-0}" 2>/dev/null); do
         echo "    $(xwininfo -id "$w" 2>/dev/null | grep -E 'Window id|Absolute|Width|Height|Override' | tr -s ' ' | tr '\n' ' ')"
     done
     echo "  pointer: $(xdotool getmouselocation 2>/dev/null); focus: $(xdotool getwindowfocus 2>/dev/null)"
@@ -278,7 +282,7 @@ e2e_diagnose() {
 choose_tray_item() {
     local index=$1 menu
     click_tray_icon 3
-    wait_until 30 tray_menu >/dev/null || fail "the tray menu did not open$(e2e_diagnose)"
+    wait_until 30 tray_menu >/dev/null || fail "the tray menu did not open"
     menu=$(tray_menu)
     window_geometry "$menu"
     # Four items of equal height fill the menu between its thin margins.
