@@ -425,11 +425,7 @@ NameEntry& DeviceView::nameEntry() {
         nameEntry_ = new NameEntry(screen_, [this](const QString& name) {
             controller_.startNamedPet(name.toStdString());
         });
-        // Where it would lie had it been made with the rest: under the lights
-        // overlay, and before the device buttons in the keyboard's order.
-        nameEntry_->stackUnder(lightsOff_);
-        QWidget::setTabOrder(buttons_[0]->previousInFocusChain(), nameEntry_->edit());
-        QWidget::setTabOrder(nameEntry_->edit(), nameEntry_->start());
+        nameEntry_->stackUnder(lightsOff_);  // where it lay when made with the rest
     }
     return *nameEntry_;
 }
