@@ -3,6 +3,7 @@
 #include "sim/advance.h"
 #include "sim/care_actions.h"
 #include "sim/device_clock.h"
+#include "sim/live_pet.h"
 
 namespace {
 
@@ -49,5 +50,17 @@ void BM_SleepMinutesBetween(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SleepMinutesBetween)->Arg(30)->Arg(3652 * kDaySeconds)->ArgName("span_s");
+
+// A running program's tick steps from the settled record, however long ago
+// that was: the cost must not grow with the time since.
+void BM_TickLivePet(benchmark::State& state) {
+    const LivePet live = settledLivePet(sleepyChild());
+    const Timestamp now = live.settled.lastUpdatedAt + state.range(0) * kSecond;
+    for (auto _ : state) {
+        LivePet next = tickLivePet(live, now);
+        benchmark::DoNotOptimize(next);
+    }
+}
+BENCHMARK(BM_TickLivePet)->Arg(30)->Arg(10 * kDaySeconds)->ArgName("since_settled_s");
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +30,7 @@
 #include "sim/device_clock.h"
 #include "sim/evolution.h"
 #include "sim/health.h"
+#include "sim/live_pet.h"
 
 namespace {
 
@@ -50,6 +55,11 @@ constexpr std::string_view kUsage = R"(usage:
   pomvee-sim inspect --now MS             print read-only answers about the stored pet
   pomvee-sim host COMMAND [ARGS-JSON|-]   run one host command against the real save folder
   pomvee-sim load --now MS                load the pet from the real save folder as of MS
+  pomvee-sim run --now MS --until MS [--every MS] [--jitter MS --seed N] [--trace]
+                                          load the document at --now, then tick as the running
+                                          program does, every 30000 ms or --every, each period
+                                          moved by up to --jitter either way, the last at --until;
+                                          write the last save, or with --trace every save, a line each
 )";
 
 struct UsageError {
@@ -64,22 +74,56 @@ struct CommandLine {
     std::optional<std::string> name;        // --name of `new`
     std::optional<sim::CareAction> action;  // of `act`
     double guesses = 0;                     // of `game`
+    std::optional<Timestamp> until;         // of `run`
+    Timestamp every = sim::kTickIntervalMs;
+    Timestamp jitter = 0;
+    std::uint64_t seed = 1;
+    bool trace = false;
 };
 
 constexpr std::string_view kCommands[] = {"new",   "repair", "advance", "act",  "game", "set-clock",
-                                          "start", "pause",  "inspect", "host", "load"};
+                                          "start", "pause",  "inspect", "host", "load", "run"};
 
 bool takesOperand(std::string_view command) {
     return command == "act" || command == "game" || command == "start" || command == "host";
 }
 
-Timestamp parseTimestamp(std::string_view text) {
+Timestamp parseTimestamp(std::string_view option, std::string_view text) {
     Timestamp value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
-        throw UsageError{"--now takes whole milliseconds from 0: " + std::string(text)};
+        throw UsageError{std::string(option) +
+                         " takes whole milliseconds from 0: " + std::string(text)};
     }
     return value;
+}
+
+// The options of `run`; false when `arg` is none of them.
+bool parseRunOption(std::string_view arg, std::span<char*> args, std::size_t& i,
+                    CommandLine& line) {
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--trace") {
+        line.trace = true;
+    } else if (arg == "--until" && hasValue) {
+        line.until = parseTimestamp(arg, args[++i]);
+    } else if (arg == "--every" && hasValue) {
+        line.every = parseTimestamp(arg, args[++i]);
+    } else if (arg == "--jitter" && hasValue) {
+        line.jitter = parseTimestamp(arg, args[++i]);
+    } else if (arg == "--seed" && hasValue) {
+        line.seed = static_cast<std::uint64_t>(parseTimestamp(arg, args[++i]));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void checkRunOptions(const CommandLine& line) {
+    if (!line.until) throw UsageError{"run needs --until MS"};
+    if (*line.until < *line.now) throw UsageError{"--until comes before --now"};
+    if (line.every < 1) throw UsageError{"--every takes at least 1 ms"};
+    // Every period stays at least a millisecond long.
+    if (line.jitter >= line.every) throw UsageError{"--jitter must be less than --every"};
 }
 
 double parseGuesses(const std::string& text) {
@@ -100,7 +144,9 @@ CommandLine parseCommandLine(std::span<char*> args) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == "--now" && hasValue && !line.now) {
-            line.now = parseTimestamp(args[++i]);
+            line.now = parseTimestamp(arg, args[++i]);
+        } else if (line.command == "run" && parseRunOption(arg, args, i, line)) {
+            continue;
         } else if (arg == "--name" && hasValue && line.command == "new" && !line.name) {
             line.name = args[++i];
         } else if (takesOperand(line.command) && !line.operand) {
@@ -122,6 +168,7 @@ CommandLine parseCommandLine(std::span<char*> args) {
         if (!line.action) throw UsageError{"unknown action: " + *line.operand};
     }
     if (line.command == "game") line.guesses = parseGuesses(*line.operand);
+    if (line.command == "run") checkRunOptions(line);
     return line;
 }
 
@@ -189,6 +236,24 @@ int runLoad(Timestamp now) {
     return kExitOk;
 }
 
+// The running program's life from a load at `now` to `until`, tick by tick,
+// by the same steps its controller takes; each save is handed to `saved`.
+void runTicks(const CommandLine& line, const Pet& pet, Timestamp now,
+              const std::function<void(const Pet&, Timestamp)>& saved) {
+    std::mt19937_64 random(line.seed);
+    std::uniform_int_distribution<Timestamp> shift(-line.jitter, line.jitter);
+    const Pet loaded = sim::advancePet(pet, now);
+    saved(loaded, now);
+    sim::LivePet live = sim::settledLivePet(loaded);
+    const Timestamp until = *line.until;
+    for (Timestamp at = now; at < until;) {
+        const Timestamp period = line.every + (line.jitter > 0 ? shift(random) : 0);
+        at = period >= until - at ? until : at + period;
+        live = sim::tickLivePet(live, at);
+        saved(live.current, at);
+    }
+}
+
 // Applies a document-to-document command to the repaired pet.
 Pet transform(const CommandLine& line, const Pet& pet, Timestamp now) {
     const std::string& c = line.command;
@@ -218,6 +283,16 @@ int run(const CommandLine& line) {
     const Pet& pet = parsed.parsed->save.pet;
     if (line.command == "inspect") {
         printInspection(pet, now);
+    } else if (line.command == "run") {
+        std::optional<std::pair<Pet, Timestamp>> last;
+        runTicks(line, pet, now, [&](const Pet& saved, Timestamp at) {
+            if (line.trace) {
+                writeDocument(saved, at);
+            } else {
+                last.emplace(saved, at);
+            }
+        });
+        if (last) writeDocument(last->first, last->second);
     } else {
         writeDocument(transform(line, pet, now), now);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "persist/save_document.h"
 #include "sim/advance.h"
 #include "sim/care_actions.h"
+#include "sim/live_pet.h"
 
 namespace {
 
@@ -69,6 +71,44 @@ TEST(PomveeSim, ChainedCommandsEqualTheLibrary) {
     pet = sim::applyPetAction(pet, sim::CareAction::Meal, kT + 3 * kHour);
     pet = sim::applyGameResult(pet, 4.6, kT + 3 * kHour);
     EXPECT_EQ(run.out, documentOf(pet, kT + 3 * kHour));
+}
+
+TEST(PomveeSim, RunReplaysTheProgramsTicksFromALoad) {
+    const std::string t = std::to_string(kT);
+    const std::string start = "$SIM new --now " + t + " | $SIM set-clock --now " + t + " | ";
+    const std::string run = start + "$SIM run --now " + std::to_string(kT + kHour) + " --until " +
+                            std::to_string(kT + 3 * kHour + 10'000);
+    const Outcome last = sh(run);
+    ASSERT_EQ(last.exitCode, 0);
+
+    const sim::Pet pet = sim::setDeviceClock(sim::createPet(kT), kT);
+    sim::LivePet live = sim::settledLivePet(sim::advancePet(pet, kT + kHour));
+    sim::Timestamp at = kT + kHour;
+    while (at < kT + 3 * kHour) live = sim::tickLivePet(live, at += 30'000);
+    live = sim::tickLivePet(live, at += 10'000);  // the last tick falls on --until
+    EXPECT_EQ(last.out, documentOf(live.current, at));
+
+    // Every save a line: the load's, then one a tick.
+    const Outcome trace = sh(run + " --trace");
+    ASSERT_EQ(trace.exitCode, 0);
+    EXPECT_EQ(std::count(trace.out.begin(), trace.out.end(), '\n'), 1 + 240 + 1);
+    EXPECT_TRUE(trace.out.ends_with(last.out));
+
+    const std::string jittered = run + " --every 40000 --jitter 20000 --seed ";
+    const Outcome a = sh(jittered + "3 --trace");
+    const Outcome b = sh(jittered + "3 --trace");
+    const Outcome c = sh(jittered + "4 --trace");
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);  // the seed decides the periods
+    EXPECT_NE(a.out, c.out);
+    const auto lines = std::count(a.out.begin(), a.out.end(), '\n');
+    EXPECT_GT(lines, 1 + 2 * 3600 / 60);  // periods of 20 to 60 s over two hours
+    EXPECT_LT(lines, 2 + 2 * 3600 / 20 + 1);
+
+    for (const char* bad : {" --now 9", " --until 1 --now 2", " --now 1 --until 9 --every 0",
+                            " --now 1 --until 9 --every 10 --jitter 10"}) {
+        EXPECT_EQ(sh(start + "$SIM run" + bad).exitCode, 2) << bad;
+    }
 }
 
 TEST(PomveeSim, StartTakesTheNameExactlyAsGivenAndInspectAnswers) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "sim/advance.h"
 #include "sim/care_actions.h"
 #include "ui/navigation/action_menu.h"
 
@@ -62,7 +61,7 @@ void AppController::start() {
     load();
     saveShellColor();
     saveAlwaysOnTop();
-    services_.tickTimer.start(kTickIntervalMs, whileAlive(alive_, [this] { tick(); }));
+    services_.tickTimer.start(sim::kTickIntervalMs, whileAlive(alive_, [this] { tick(); }));
     stopRefreshWatch_ =
         services_.window.watchRefreshTriggers(whileAlive(alive_, [this] { tick(); }));
     services_.events.listen(kPetSaveResetEvent, whileAlive(alive_, [this] { reset(); }),
@@ -80,6 +79,7 @@ void AppController::update(std::function<void(AppState&)> change) {
 }
 
 void AppController::finishLoading(std::optional<sim::Pet> pet, std::string_view failure) {
+    if (pet) live_ = sim::settledLivePet(*pet);
     update([&](AppState& s) {
         s.isLoading = false;
         if (pet) {
@@ -115,14 +115,15 @@ void AppController::reset() {
     }));
 }
 
-void AppController::commitPetChange(
-    std::function<sim::Pet(const sim::Pet&, sim::Timestamp)> compute,
+void AppController::commitStep(
+    const std::function<sim::LivePet(const sim::LivePet&, sim::Timestamp)>& step,
     std::optional<sim::Timestamp> at) {
     // While a reset is under way a save of the previous pet would undo it:
     // its load would read that pet back.
-    if (!state_.pet || resetsUnderWay_ > 0) return;
+    if (!live_ || resetsUnderWay_ > 0) return;
     const sim::Timestamp now = at.value_or(services_.clock());
-    sim::Pet next = compute(*state_.pet, now);
+    live_ = step(*live_, now);
+    const sim::Pet next = live_->current;
     update([&](AppState& s) { s.pet = next; });
     services_.storage.save(next, now, whileAlive(alive_, [this](bool ok) {
                                update([ok](AppState& s) {
@@ -133,6 +134,12 @@ void AppController::commitPetChange(
                                    }
                                });
                            }));
+}
+
+void AppController::commitPetChange(sim::PetChange change) {
+    commitStep([&change](const sim::LivePet& live, sim::Timestamp now) {
+        return sim::changeLivePet(live, now, change);
+    });
 }
 
 void AppController::act(sim::CareAction action) {
@@ -162,7 +169,7 @@ void AppController::togglePause() {
 }
 
 void AppController::tick(std::optional<sim::Timestamp> at) {
-    commitPetChange(sim::advancePet, at);
+    commitStep(sim::tickLivePet, at);
 }
 
 bool AppController::soundEnabled() const {

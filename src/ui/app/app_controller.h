@@ -1,8 +1,9 @@
 #pragma once
 
 // The one owner of the running pet: loads it, keeps it current on a 30-second
-// tick and whenever the window comes back, applies every action at the present
-// moment, saves after every change, keeps the two preferences, and feeds the
+// tick and whenever the window comes back (each time one step from the settled
+// record, so the pet lives as it would between two loads), applies every
+// action at the present moment, saves after every change, keeps the two preferences, and feeds the
 // attention notifier and the sound cues.
 
 #include <QObject>
@@ -15,6 +16,7 @@
 
 #include "persist/key_value_store.h"
 #include "persist/pet_storage.h"
+#include "sim/live_pet.h"
 #include "sim/pet.h"
 #include "ui/app/window_shell.h"
 #include "ui/notify/attention_notifier.h"
@@ -35,7 +37,6 @@ inline constexpr std::string_view kWriteFailedMessage = "Pet save could not be w
 
 inline constexpr std::string_view kShellColorKey = "pomvee.shellColor";
 inline constexpr std::string_view kAlwaysOnTopKey = "pomvee.alwaysOnTop";
-inline constexpr int kTickIntervalMs = 30000;
 
 // The five shell colours; anything else stored reads as pink.
 std::string readShellColor(const persist::KeyValueStore& store);
@@ -98,8 +99,9 @@ class AppController : public QObject {
 
     void update(std::function<void(AppState&)> change);
     void finishLoading(std::optional<sim::Pet> pet, std::string_view failure);
-    void commitPetChange(std::function<sim::Pet(const sim::Pet&, sim::Timestamp)> compute,
-                         std::optional<sim::Timestamp> at = std::nullopt);
+    void commitStep(const std::function<sim::LivePet(const sim::LivePet&, sim::Timestamp)>& step,
+                    std::optional<sim::Timestamp> at = std::nullopt);
+    void commitPetChange(sim::PetChange change);
     void saveShellColor();
     void saveAlwaysOnTop();
     void evaluateAttention();
@@ -107,6 +109,8 @@ class AppController : public QObject {
 
     ControllerServices services_;
     AppState state_;
+    // The pet the next tick or action steps from, and the one shown (state_.pet).
+    std::optional<sim::LivePet> live_;
     std::string shellColor_;
     bool alwaysOnTop_ = false;
     int resetsUnderWay_ = 0;

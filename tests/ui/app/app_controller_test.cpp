@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "persist/memory_store.h"
 #include "sim/care_actions.h"
 #include "sim/health.h"
+#include "sim/live_pet.h"
 #include "ui/app/app_controller.h"
 
 namespace pomvee::ui {
@@ -225,6 +227,47 @@ TEST_F(ControllerTest, TheNotifierLooksOnlyWhenTheWatchedValuesChange) {
     c.act(sim::CareAction::Meal);  // the call closes
     ASSERT_EQ(attention.decisions.size(), 3u);
     EXPECT_FALSE(attention.decisions[2].key);
+}
+
+TEST_F(ControllerTest, TicksStepFromTheLastSettledPetSoTheMetersDrift) {
+    AppController& c = running();
+    sim::LivePet expected = sim::settledLivePet(*c.state().pet);
+    for (int i = 0; i < 240; ++i) {  // two hours of ticks
+        now += 30000;
+        timer.fire();
+        expected = sim::tickLivePet(expected, now);
+        storage.completeAll();
+    }
+    EXPECT_EQ(c.state().pet, expected.current);
+    EXPECT_EQ(storage.saved.back(), expected.current);
+    const Pet start = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
+    EXPECT_LT(c.state().pet->stats.cleanliness, start.stats.cleanliness - 5);
+
+    // An action steps from the same settled pet to its own moment.
+    now += 1000;
+    c.act(sim::CareAction::Sound);
+    expected = sim::changeLivePet(expected, now, [](const Pet& pet, Timestamp at) {
+        return sim::applyPetAction(pet, sim::CareAction::Sound, at);
+    });
+    EXPECT_EQ(c.state().pet, expected.current);
+}
+
+TEST_F(ControllerTest, ACallOpenedByATickIsDecidedOnceAcrossTheTicksThatFollow) {
+    running();
+    for (int i = 0; i < 6 * 120; ++i) {  // six hours of a pet left alone
+        now += 30000;
+        timer.fire();
+        storage.completeAll();
+    }
+    std::set<std::string> keys;
+    int withKey = 0;
+    for (const AttentionDecision& d : attention.decisions) {
+        if (!d.key) continue;
+        ++withKey;
+        keys.insert(*d.key);
+    }
+    EXPECT_GE(withKey, 2);
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(withKey));  // no call decided twice
 }
 
 TEST_F(ControllerTest, RefreshTriggersTickAtOnceAndTheWatchEndsWithTheController) {
