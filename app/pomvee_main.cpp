@@ -14,9 +14,9 @@
 #include "host/command_table.h"
 #include "host/write_hold.h"
 #include "persist/pet_storage.h"
-#include "ui/app/app_controller.h"
 #include "ui/app/interface.h"
 #include "ui/app/settings_store.h"
+#include "ui/controller/app_controller.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;

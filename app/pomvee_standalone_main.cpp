@@ -8,9 +8,9 @@
 #include "desktop/app_icon.h"
 #include "desktop/main_window.h"
 #include "persist/pet_storage.h"
-#include "ui/app/app_controller.h"
 #include "ui/app/interface.h"
 #include "ui/app/settings_store.h"
+#include "ui/controller/app_controller.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;

@@ -10,8 +10,8 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
 #include "ui/app/quiet_services.h"
+#include "ui/controller/app_controller.h"
 
 namespace {
 

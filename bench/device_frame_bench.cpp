@@ -11,11 +11,11 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_view.h"
-#include "ui/screen/pet_stage.h"
 #include "ui/app/quiet_services.h"
+#include "ui/controller/app_controller.h"
+#include "ui/device/device_view.h"
+#include "ui/kit/device_painter.h"
+#include "ui/screen/pet_stage.h"
 
 namespace {
 

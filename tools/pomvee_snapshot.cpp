@@ -24,12 +24,12 @@
 
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
-#include "ui/app/app_controller.h"
+#include "ui/app/quiet_services.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
 #include "ui/game/guess_game.h"
 #include "ui/screen/pet_scene.h"
 #include "ui/screen/pet_stage.h"
-#include "ui/app/quiet_services.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "persist/command_channel.h"
-#include "ui/app/window_shell.h"
+#include "ui/controller/window_shell.h"
 
 namespace pomvee::host {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "ui/app/window_shell.h"
+#include "ui/controller/window_shell.h"
 
 namespace pomvee::host {
 

@@ -18,9 +18,9 @@
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "sim/pet.h"
-#include "ui/app/app_controller.h"
-#include "ui/app/timers.h"
-#include "ui/app/window_shell.h"
+#include "ui/controller/app_controller.h"
+#include "ui/controller/window_shell.h"
+#include "ui/kit/timers.h"
 #include "ui/notify/attention_notifier.h"
 #include "ui/sound/sound_cues.h"
 

@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include "ui/app/app_controller.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
+#include "ui/device/permission_prompt.h"
 #include "ui/notify/desktop_notifications.h"
 #include "ui/notify/notification_delivery.h"
-#include "ui/notify/permission_prompt.h"
 #include "ui/sound/sound_player.h"
 
 namespace pomvee::ui {

@@ -3,9 +3,9 @@
 // Stands in for sound, notifications and the repeating tick where a tool or a
 // benchmark drives the controller itself and wants none of them.
 
+#include "ui/controller/window_shell.h"
 #include "ui/notify/attention_notifier.h"
 #include "ui/sound/sound_cues.h"
-#include "ui/app/window_shell.h"
 
 namespace pomvee::ui {
 

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/focus_ring.h"
+#include "ui/kit/device_painter.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/qt_text.h"
 #include "ui/navigation/navigation.h"
 
 namespace pomvee::ui::device_parts {

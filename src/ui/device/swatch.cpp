@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
+#include "ui/kit/device_painter.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/qt_text.h"
 #include "ui/navigation/action_menu.h"
 
 namespace pomvee::ui::device_parts {

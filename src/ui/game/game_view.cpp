@@ -1,5 +1,5 @@
 #include "ui/game/game_view.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/text_box.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/device/device_accessible.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
+#include "ui/kit/device_accessible.h"
+#include "ui/kit/device_painter.h"
+#include "ui/kit/device_style.h"
 
 namespace pomvee::ui {
 

@@ -22,10 +22,10 @@
 #include "persist/memory_store.h"
 #include "qt_app_environment.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
-#include "ui/device/device_painter.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/device_painter.h"
+#include "ui/kit/text_box.h"
 #include "ui/navigation/action_menu.h"
 #include "ui/screen/pet_stage.h"
 

@@ -16,7 +16,7 @@
 #include "qt_app_environment.h"
 #include "sim/care_actions.h"
 #include "sim/device_clock.h"
-#include "ui/app/app_controller.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
 #include "ui/game/game_view.h"
 #include "ui/game/guess_game.h"

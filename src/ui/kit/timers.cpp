@@ -1,4 +1,4 @@
-#include "ui/app/timers.h"
+#include "ui/kit/timers.h"
 
 #include <QTimer>
 

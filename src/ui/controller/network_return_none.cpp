@@ -2,7 +2,7 @@
 // A platform that gets one adds its file beside network_return_linux.cpp and
 // network_return_windows.cpp and leaves this one out.
 
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 #if !defined(__linux__) && !defined(_WIN32)
 

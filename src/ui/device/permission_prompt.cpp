@@ -1,4 +1,4 @@
-#include "ui/notify/permission_prompt.h"
+#include "ui/device/permission_prompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +7,9 @@
 
 #include <utility>
 
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/device_view.h"
+#include "ui/kit/device_painter.h"
+#include "ui/kit/device_style.h"
 
 namespace pomvee::ui {
 namespace {

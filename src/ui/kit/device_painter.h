@@ -20,7 +20,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/device/device_style.h"
+#include "ui/kit/device_style.h"
 
 class QPainter;
 

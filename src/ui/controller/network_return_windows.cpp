@@ -2,7 +2,7 @@
 // (its callback comes on a thread of the system's), judged on the interface
 // thread by whether a default route exists. No thread or timer of our own.
 
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 #ifdef _WIN32
 

@@ -1,4 +1,4 @@
-#include "ui/device/text_box.h"
+#include "ui/kit/text_box.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/device/device_accessible.h"
-#include "ui/device/device_painter.h"
+#include "ui/kit/device_accessible.h"
+#include "ui/kit/device_painter.h"
 
 namespace pomvee::ui {
 

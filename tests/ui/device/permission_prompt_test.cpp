@@ -6,10 +6,10 @@
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "qt_app_environment.h"
-#include "ui/app/app_controller.h"
 #include "ui/app/quiet_services.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
-#include "ui/notify/permission_prompt.h"
+#include "ui/device/permission_prompt.h"
 
 namespace pomvee::ui {
 namespace {

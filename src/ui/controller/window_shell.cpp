@@ -1,4 +1,4 @@
-#include "ui/app/window_shell.h"
+#include "ui/controller/window_shell.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 namespace pomvee::ui {
 

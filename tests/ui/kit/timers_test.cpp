@@ -12,8 +12,8 @@
 
 #include "qt_app_environment.h"
 #include "ui/game/guess_game.h"
+#include "ui/kit/timers.h"
 #include "ui/navigation/navigation.h"
-#include "ui/app/timers.h"
 
 namespace pomvee::ui {
 namespace {

@@ -3,7 +3,7 @@
 // burst of changes the routes are dumped once and the machine counts as
 // online while it has a usable default route. No thread, no timer, no bus.
 
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 #ifdef __linux__
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/app/timers.h"
+#include "ui/kit/timers.h"
 
 namespace pomvee::ui {
 

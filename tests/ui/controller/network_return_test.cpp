@@ -1,4 +1,4 @@
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 #include <gtest/gtest.h>
 

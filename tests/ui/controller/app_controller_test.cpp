@@ -9,7 +9,7 @@
 #include "persist/memory_store.h"
 #include "sim/care_actions.h"
 #include "sim/health.h"
-#include "ui/app/app_controller.h"
+#include "ui/controller/app_controller.h"
 
 namespace pomvee::ui {
 namespace {

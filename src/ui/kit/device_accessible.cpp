@@ -1,4 +1,4 @@
-#include "ui/device/device_accessible.h"
+#include "ui/kit/device_accessible.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "ui/device/device_view.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/text_box.h"
 
 namespace pomvee::ui {
 

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "ui/app/network_return.h"
+#include "ui/controller/network_return.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/app/app_controller.h"
+#include "ui/controller/app_controller.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/device/device_painter.h"
+#include "ui/kit/device_painter.h"
 
 #include <QPaintEngine>
 
