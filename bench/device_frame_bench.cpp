@@ -11,6 +11,7 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
+#include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
@@ -37,7 +38,9 @@ void BM_DeviceFrame(benchmark::State& state) {
         {storage, preferences, window, events, still, still, still, [] { return kStart + 1; }});
     controller.start();
     double stageMs = 0;
-    ui::DeviceView device(controller, nullptr, {.stageClock = [&stageMs] { return stageMs; }});
+    const auto shown = ui::createControlledDevice(controller, nullptr,
+                                                  {.stageClock = [&stageMs] { return stageMs; }});
+    ui::DeviceView& device = *shown;
     device.show();
     QCoreApplication::processEvents();
     ui::PetStage* stage = device.petStage();

@@ -24,6 +24,7 @@
 
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
+#include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
@@ -266,10 +267,11 @@ int runDevice(const Options& options) {
         targets =
             ui::seededUniformSource(static_cast<std::uint64_t>(wholeNumber(options, "--seed", 0)));
     }
-    ui::DeviceView device(controller, nullptr,
-                          {.stageClock = [&stageMs] { return stageMs; },
-                           .gamePauseTimer = &pauses,
-                           .gameRandom = targets});
+    const auto shown = ui::createControlledDevice(controller, nullptr,
+                                                  {.stageClock = [&stageMs] { return stageMs; },
+                                                   .gamePauseTimer = &pauses,
+                                                   .gameRandom = targets});
+    ui::DeviceView& device = *shown;
     device.show();
     QCoreApplication::processEvents();
     for (char letter : keys) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_table.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/notification_sender.h"
+#include "host/command_table.h"
 #include "private_notification_bus.h"
 #include "ui/notify/notification_delivery.h"
 
@@ -29,7 +29,7 @@ using ui::test_support::PrivateBus;
 class Silent final : public ui::SoundCues {
   public:
     void playActionCue(sim::CareAction, bool) override {}
-    void playGameJingle(ui::GameOutcome, bool) override {}
+    void playGameJingle(sim::GameOutcome, bool) override {}
     void playAttentionBeep() override {}
 };
 

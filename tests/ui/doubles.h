@@ -134,14 +134,14 @@ class TestSounds final : public SoundCues {
     TestSounds() = default;
     explicit TestSounds(Log& log) : log_(&log) {}
 
-    std::vector<GameOutcome> jingles;
+    std::vector<sim::GameOutcome> jingles;
 
     void playActionCue(sim::CareAction action, bool on) override {
         note("cue:" + std::string(sim::toWord(action)) + (on ? ":on" : ":off"));
     }
-    void playGameJingle(GameOutcome outcome, bool on) override {
+    void playGameJingle(sim::GameOutcome outcome, bool on) override {
         jingles.push_back(outcome);
-        note(std::string("jingle:") + (outcome == GameOutcome::Win ? "win" : "loss") +
+        note(std::string("jingle:") + (outcome == sim::GameOutcome::Win ? "win" : "loss") +
              (on ? ":on" : ":off"));
     }
     void playAttentionBeep() override { note("beep"); }

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
+#include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
-#include "ui/device/device_view.h"
 #include "ui/device/permission_prompt.h"
 #include "ui/notify/desktop_notifications.h"
 #include "ui/notify/notification_delivery.h"
@@ -22,7 +22,7 @@ Interface::Interface(InterfaceServices services)
       controller_(std::make_unique<AppController>(ControllerServices{
           services.storage, services.preferences, services.window, services.events, *sounds_,
           *delivery_, *tickTimer_, [] { return QDateTime::currentMSecsSinceEpoch(); }})) {
-    device_ = new DeviceView(*controller_);
+    device_ = createControlledDevice(*controller_).release();
     prompt_->setTarget(new DevicePermissionPrompt(*device_));
 }
 

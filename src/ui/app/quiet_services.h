@@ -11,7 +11,7 @@ namespace pomvee::ui {
 
 struct QuietServices final : SoundCues, AttentionDelivery, RepeatingTimer {
     void playActionCue(sim::CareAction, bool) override {}
-    void playGameJingle(GameOutcome, bool) override {}
+    void playGameJingle(sim::GameOutcome, bool) override {}
     void playAttentionBeep() override {}
     void deliverAttentionNotification(const AttentionDecision&) override {}
     void start(int, std::function<void()>) override {}

@@ -175,7 +175,7 @@ void AppController::actWithCue(sim::CareAction action) {
 }
 
 void AppController::completeGameWithJingle(int correctGuesses) {
-    services_.sounds.playGameJingle(outcomeForGuesses(correctGuesses), soundEnabled());
+    services_.sounds.playGameJingle(sim::outcomeForGuesses(correctGuesses), soundEnabled());
     completeGame(correctGuesses);
 }
 

@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "sim/pet.h"
-#include "ui/controller/app_controller.h"
 #include "ui/device/device_button.h"
+#include "ui/device/device_model.h"
 #include "ui/device/flat_button.h"
 #include "ui/device/header_plate.h"
 #include "ui/device/icon_row.h"
@@ -55,26 +55,12 @@ QString stageAndForm(const sim::Pet& pet) {
            qs(formText(pet.og.evolution.characterForm));
 }
 
-// Forwards the navigation's calls to the controller.
-class ControllerActions final : public NavigationActions {
-  public:
-    explicit ControllerActions(AppController& controller) : controller_(controller) {}
-    void onAction(sim::CareAction action) override { controller_.actWithCue(action); }
-    void onSetClock() override { controller_.setClock(); }
-    void onTogglePause() override { controller_.togglePause(); }
-    void onReset() override { controller_.reset(); }
-
-  private:
-    AppController& controller_;
-};
-
 }  // namespace
 
 using namespace device_parts;
 
-DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOptions options)
-    : QWidget(parent), controller_(controller), options_(std::move(options)) {
-    actions_ = std::make_unique<ControllerActions>(controller_);
+DeviceView::DeviceView(DeviceModel& model, QWidget* parent, DeviceViewOptions options)
+    : QWidget(parent), model_(model), options_(std::move(options)) {
     if (!options_.careReactionTimer) {
         ownCareTimer_ = std::make_unique<QtRestartableTimer>();
         options_.careReactionTimer = ownCareTimer_.get();
@@ -96,23 +82,20 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
         options_.game = ownGame_.get();
     }
     navigation_ = std::make_unique<Navigation>(NavigationServices{
-        *actions_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
+        model_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
 
     setFixedSize(g::kWindow);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Pomvee"));
-    installDeviceAccessibility();
+    markAsDeviceRoot(this);
     build();
     if (guessGame_) wireGuessGame();
 
-    connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
     // The device itself holds the focus at first, so no icon or button wears a
     // focus ring until the user tabs to it; the keys work either way.
     setFocus(Qt::OtherFocusReason);
-    connect(&controller_, &AppController::shellColorChanged, this, &DeviceView::refresh);
-    connect(&controller_, &AppController::alwaysOnTopChanged, this, &DeviceView::refresh);
     navigation_->setChangeListener([this] { refresh(); });
     qApp->installEventFilter(this);
     onStateChanged();
@@ -127,15 +110,13 @@ DeviceView::~DeviceView() {
 void DeviceView::wireGuessGame() {
     gameView_ = new GameView(*guessGame_, nullptr, options_.stageClock);
     setViewWidget(ScreenView::Game, gameView_);
-    gameView_->setPet(controller_.state().pet);
-    connect(&controller_, &AppController::stateChanged, gameView_,
-            [this] { gameView_->setPet(controller_.state().pet); });
+    gameView_->setPet(model_.pet());
     guessGame_->setHooks({
-        .completed = [this](int correct) { controller_.completeGameWithJingle(correct); },
+        .completed = [this](int correct) { model_.completeGame(correct); },
         .finished =
-            [this](GameOutcome outcome) {
-                navigation_->setGameReaction(outcome == GameOutcome::Win ? Reaction::GameWin
-                                                                         : Reaction::GameLoss);
+            [this](sim::GameOutcome outcome) {
+                navigation_->setGameReaction(outcome == sim::GameOutcome::Win ? Reaction::GameWin
+                                                                              : Reaction::GameLoss);
             },
         .changed =
             [this] {
@@ -237,8 +218,8 @@ void DeviceView::build() {
     }
 
     menu_ = new ShellMenu(
-        body_, [this](std::string_view key) { controller_.onShellColorChange(std::string(key)); },
-        [this](bool on) { controller_.onAlwaysOnTopChange(on); }, [this] { closeShellMenu(); });
+        body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
+        [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
     menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
     menu_->hide();
 }
@@ -261,11 +242,16 @@ void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
     refresh();
 }
 
+void DeviceView::showState() {
+    if (gameView_) gameView_->setPet(model_.pet());
+    onStateChanged();
+}
+
 void DeviceView::onStateChanged() {
-    const AppState& state = controller_.state();
+    const auto& pet = model_.pet();
     refreshing_ = true;
-    navigation_->onPetChanged(state.pet);
-    navigation_->setNameEntryShown(state.pet && isFreshEgg(*state.pet));
+    navigation_->onPetChanged(pet);
+    navigation_->setNameEntryShown(pet && isFreshEgg(*pet));
     refreshing_ = false;
     refresh();
 }
@@ -273,7 +259,7 @@ void DeviceView::onStateChanged() {
 void DeviceView::refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    body_->setShellColor(controller_.shellColor());
+    body_->setShellColor(model_.shellColor());
     refreshHeader();
     refreshScreen();
     refreshButtons();
@@ -282,7 +268,7 @@ void DeviceView::refresh() {
 }
 
 void DeviceView::refreshHeader() {
-    const auto& pet = controller_.state().pet;
+    const auto& pet = model_.pet();
     nameText_->setText(pet ? QString::fromStdString(pet->name) : qs(sim::kDefaultPetName));
     statusText_->setText(pet ? stageAndForm(*pet) : QStringLiteral("loading"));
 
@@ -312,8 +298,8 @@ void DeviceView::refreshHeader() {
 }
 
 void DeviceView::refreshScreen() {
-    const AppState& state = controller_.state();
-    const auto& pet = state.pet;
+    const auto& pet = model_.pet();
+    const auto& error = model_.error();
     const ScreenMode content =
         !pet ? ScreenMode::Message
              : (isFreshEgg(*pet) ? ScreenMode::NameEntry : ScreenMode::Normal);
@@ -321,9 +307,9 @@ void DeviceView::refreshScreen() {
 
     message_->setVisible(content == ScreenMode::Message);
     if (!pet) {
-        message_->setText(state.error ? QString::fromStdString(*state.error)
-                                      : (state.isLoading ? QStringLiteral("Waking...")
-                                                         : QStringLiteral("No pet")));
+        message_->setText(
+            error ? QString::fromStdString(*error)
+                  : (model_.isLoading() ? QStringLiteral("Waking...") : QStringLiteral("No pet")));
     }
 
     const bool entryWasShown = mode_ == ScreenMode::NameEntry;
@@ -382,8 +368,8 @@ void DeviceView::refreshScreen() {
     }
     readouts_[0]->setLook(attention);
 
-    errorStrip_->setVisible(normal && state.error.has_value());
-    errorStrip_->setText(state.error ? QString::fromStdString(*state.error) : QString());
+    errorStrip_->setVisible(normal && error.has_value());
+    errorStrip_->setText(error ? QString::fromStdString(*error) : QString());
 
     lightsOff_->setVisible(pet && pet->og.lightsOff);
     lightsOff_->raise();
@@ -397,7 +383,7 @@ void DeviceView::refreshButtons() {
 }
 
 void DeviceView::refreshMenu() {
-    menu_->show(controller_.shellColor(), controller_.alwaysOnTop());
+    menu_->show(model_.shellColor(), model_.alwaysOnTop());
 }
 
 bool DeviceView::isShellMenuOpen() const {
@@ -422,9 +408,8 @@ QString DeviceView::enteredName() const {
 // out a line edit, which would load the system's interface face for it alone.
 NameEntry& DeviceView::nameEntry() {
     if (!nameEntry_) {
-        nameEntry_ = new NameEntry(screen_, [this](const QString& name) {
-            controller_.startNamedPet(name.toStdString());
-        });
+        nameEntry_ = new NameEntry(
+            screen_, [this](const QString& name) { model_.startNamedPet(name.toStdString()); });
         nameEntry_->stackUnder(lightsOff_);  // where it lay when made with the rest
     }
     return *nameEntry_;
@@ -510,7 +495,7 @@ void DeviceView::pressOnShell(QMouseEvent* event) {
     drag_ = Drag{press, event->button(), event->globalPosition(), dragOffset_, false};
     body_->setCursor(Qt::ClosedHandCursor);
     QPointer<DeviceView> self(this);
-    controller_.onDragStart([self, press](bool hostMoves) {
+    model_.startWindowDrag([self, press](bool hostMoves) {
         if (!self || !self->drag_ || self->drag_->press != press) return;
         // The host moves the window; this press needs nothing more here.
         if (hostMoves) return;

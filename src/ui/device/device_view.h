@@ -1,7 +1,7 @@
 #pragma once
 
 // The drawn device that fills the window: the oval shell with its name plate,
-// the pixel screen and the three buttons. It shows what the controller and the
+// the pixel screen and the three buttons. It shows what its model and the
 // navigation hold, forwards clicks and keys to the navigation, moves itself (or
 // the window) when the shell is dragged, and opens the shell menu on a
 // secondary click.
@@ -22,7 +22,7 @@ class QLineEdit;
 
 namespace pomvee::ui {
 
-class AppController;
+class DeviceModel;
 class GameView;
 class GuessGame;
 class PetStage;
@@ -57,11 +57,16 @@ class DeviceView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DeviceView(AppController& controller, QWidget* parent = nullptr,
+    explicit DeviceView(DeviceModel& model, QWidget* parent = nullptr,
                         DeviceViewOptions options = {});
     ~DeviceView() override;
 
     Navigation& navigation() { return *navigation_; }
+
+    // The model's pet, loading state or error changed.
+    void showState();
+    // The model's shell colour or always-on-top changed.
+    void refresh();
 
     // The view widget shown for a status, game or memorial view; the device
     // places it in the screen interior and shows it while its view is current.
@@ -94,7 +99,6 @@ class DeviceView : public QWidget {
     void build();
     void wireGuessGame();
     void onStateChanged();
-    void refresh();
     void refreshHeader();
     void refreshScreen();
     void refreshButtons();
@@ -108,9 +112,8 @@ class DeviceView : public QWidget {
     void moveOnShell(QMouseEvent* event);
     void releaseOnShell(QMouseEvent* event);
 
-    AppController& controller_;
+    DeviceModel& model_;
     DeviceViewOptions options_;
-    std::unique_ptr<NavigationActions> actions_;
     std::unique_ptr<RestartableTimer> ownCareTimer_;
     std::unique_ptr<RestartableTimer> ownGameTimer_;
     std::unique_ptr<RestartableTimer> ownPauseTimer_;

@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <utility>
-
 #include "ui/notify/desktop_notifications.h"
 
 class QLabel;
@@ -33,20 +31,6 @@ class DevicePermissionPrompt final : public QWidget, public PermissionPrompt {
     PermissionAnswer pending_;
     QPushButton* allow_ = nullptr;
     QPushButton* deny_ = nullptr;
-};
-
-// Stands in for a prompt that exists only later: the notifier is made before
-// the device that asks. Until the device is set, the question stays open.
-class LatePermissionPrompt final : public PermissionPrompt {
-  public:
-    void setTarget(PermissionPrompt* target) { target_ = target; }
-    void ask(PermissionAnswer answer) override {
-        if (target_) return target_->ask(std::move(answer));
-        answer(NotificationPermission::Undecided);
-    }
-
-  private:
-    PermissionPrompt* target_ = nullptr;
 };
 
 }  // namespace pomvee::ui

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QWidget>
 
-#include "ui/device/device_view.h"
 #include "ui/kit/text_box.h"
 
 namespace pomvee::ui {
@@ -15,10 +14,11 @@ namespace pomvee::ui {
 namespace {
 
 constexpr const char* kStatusMessage = "pomveeStatusMessage";
+constexpr const char* kDeviceRoot = "pomveeDeviceRoot";
 
 bool insideDevice(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<const DeviceView*>(w)) return true;
+        if (w->property(kDeviceRoot).toBool()) return true;
     }
     return false;
 }
@@ -92,6 +92,11 @@ void installDeviceAccessibility() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void markAsDeviceRoot(QWidget* device) {
+    installDeviceAccessibility();
+    device->setProperty(kDeviceRoot, true);
 }
 
 void markAsStatusMessage(QWidget* widget) {

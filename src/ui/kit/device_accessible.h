@@ -12,6 +12,10 @@ namespace pomvee::ui {
 // Registers the device's accessible interfaces with Qt, once.
 void installDeviceAccessibility();
 
+// Makes `device` and every widget inside it parts of the device as above;
+// the kit knows the device only by this mark.
+void markAsDeviceRoot(QWidget* device);
+
 // Has assistive tools announce `widget` as a status message.
 void markAsStatusMessage(QWidget* widget);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "persist/key_value_store.h"
 
@@ -42,6 +43,20 @@ class PermissionPrompt {
 class UnansweredPermissionPrompt final : public PermissionPrompt {
   public:
     void ask(PermissionAnswer answer) override { answer(NotificationPermission::Undecided); }
+};
+
+// Stands in for a prompt that exists only later: the notifier is made before
+// the device that asks. Until the device is set, the question stays open.
+class LatePermissionPrompt final : public PermissionPrompt {
+  public:
+    void setTarget(PermissionPrompt* target) { target_ = target; }
+    void ask(PermissionAnswer answer) override {
+        if (target_) return target_->ask(std::move(answer));
+        answer(NotificationPermission::Undecided);
+    }
+
+  private:
+    PermissionPrompt* target_ = nullptr;
 };
 
 // Hands one notification to the desktop. Failures are dropped.

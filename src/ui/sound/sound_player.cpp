@@ -14,7 +14,7 @@ void CuePlayer::playActionCue(sim::CareAction action, bool soundEnabled) {
     if (soundEnabled) output_->startNote(actionCue(action), kCuePeakGain);
 }
 
-void CuePlayer::playGameJingle(GameOutcome outcome, bool soundEnabled) {
+void CuePlayer::playGameJingle(sim::GameOutcome outcome, bool soundEnabled) {
     // The setting is read here only: the second note follows whatever happens in between.
     if (!soundEnabled) return;
     const Jingle jingle = gameJingle(outcome);

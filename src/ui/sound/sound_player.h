@@ -34,7 +34,7 @@ class CuePlayer final : public SoundCues {
     CuePlayer(std::unique_ptr<NoteOutput> output, std::unique_ptr<OneShotTimers> timers);
 
     void playActionCue(sim::CareAction action, bool soundEnabled) override;
-    void playGameJingle(GameOutcome outcome, bool soundEnabled) override;
+    void playGameJingle(sim::GameOutcome outcome, bool soundEnabled) override;
     void playAttentionBeep() override;
 
   private:

@@ -6,6 +6,7 @@
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "qt_app_environment.h"
+#include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
@@ -31,8 +32,8 @@ class PermissionPromptTest : public ::testing::Test {
     AppController controller{ControllerServices{storage, store, window, events, quiet.services,
                                                 quiet.services, quiet.services,
                                                 [] { return 1'700'000'000'000; }}};
-    DeviceView device{controller};
-    DevicePermissionPrompt prompt{device};
+    std::unique_ptr<DeviceView> device = createControlledDevice(controller);
+    DevicePermissionPrompt prompt{*device};
 
     QPushButton* button(const char* text) {
         for (auto* b : prompt.findChildren<QPushButton*>()) {

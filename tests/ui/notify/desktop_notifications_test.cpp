@@ -160,7 +160,7 @@ TEST(LocalDesktopNotifications, DeliveryWithoutAHostAsksUntilTheUserDecides) {
     class NoSounds final : public SoundCues {
       public:
         void playActionCue(sim::CareAction, bool) override {}
-        void playGameJingle(GameOutcome, bool) override {}
+        void playGameJingle(sim::GameOutcome, bool) override {}
         void playAttentionBeep() override {}
     } sounds;
     LocalFacility local;

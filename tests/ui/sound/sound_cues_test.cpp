@@ -111,16 +111,6 @@ TEST(RenderTone, LengthIsTheDurationInWholeSamples) {
     }
 }
 
-TEST(OutcomeForGuesses, ThreeOrMoreCorrectGuessesWin) {
-    const std::map<int, GameOutcome> expected = {
-        {0, GameOutcome::Loss}, {1, GameOutcome::Loss}, {2, GameOutcome::Loss},
-        {3, GameOutcome::Win},  {4, GameOutcome::Win},  {5, GameOutcome::Win},
-    };
-    for (const auto& [guesses, outcome] : expected) {
-        EXPECT_EQ(outcomeForGuesses(guesses), outcome) << guesses << " correct guesses";
-    }
-}
-
 // Time for the player under test: moved forward by hand, running each call
 // when its moment comes.
 class ManualClock {
@@ -209,8 +199,8 @@ TEST_F(CuePlayerTest, EachActionPlaysItsOwnCue) {
 
 TEST_F(CuePlayerTest, SoundOffPlaysNothing) {
     for (CareAction action : kAllActions) player_.playActionCue(action, false);
-    player_.playGameJingle(GameOutcome::Win, false);
-    player_.playGameJingle(GameOutcome::Loss, false);
+    player_.playGameJingle(sim::GameOutcome::Win, false);
+    player_.playGameJingle(sim::GameOutcome::Loss, false);
     clock_.advanceBy(1000);
     EXPECT_TRUE(notes_.empty());
     EXPECT_TRUE(clock_.idle());
@@ -224,16 +214,16 @@ TEST_F(CuePlayerTest, TheAttentionBeepIsLouderAndNeedsNoSetting) {
 
 TEST_F(CuePlayerTest, JingleSecondNoteStartsNinetyMillisecondsAfterTheFirst) {
     struct Case {
-        GameOutcome outcome;
+        sim::GameOutcome outcome;
         Tone first;
         Tone second;
     };
     const Case cases[] = {
-        {GameOutcome::Win, {880, 70}, {1180, 90}},
-        {GameOutcome::Loss, {360, 90}, {260, 110}},
+        {sim::GameOutcome::Win, {880, 70}, {1180, 90}},
+        {sim::GameOutcome::Loss, {360, 90}, {260, 110}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.outcome == GameOutcome::Win ? "win" : "loss");
+        SCOPED_TRACE(c.outcome == sim::GameOutcome::Win ? "win" : "loss");
         notes_.clear();
         const std::int64_t start = clock_.now();
         player_.playGameJingle(c.outcome, true);
@@ -249,7 +239,7 @@ TEST_F(CuePlayerTest, JingleSecondNoteStartsNinetyMillisecondsAfterTheFirst) {
 }
 
 TEST_F(CuePlayerTest, NotesOverlapAndTheJingleKeepsTheSettingItStartedWith) {
-    player_.playGameJingle(GameOutcome::Win, true);
+    player_.playGameJingle(sim::GameOutcome::Win, true);
     clock_.advanceBy(30);
     player_.playActionCue(CareAction::Meal, true);  // not held back behind the jingle
     clock_.advanceBy(10);
@@ -263,7 +253,7 @@ TEST_F(CuePlayerTest, NotesOverlapAndTheJingleKeepsTheSettingItStartedWith) {
 
 TEST_F(CuePlayerTest, AWonGameSoundsAsNoteSilenceNote) {
     constexpr int kRate = 48000;
-    player_.playGameJingle(GameOutcome::Win, true);
+    player_.playGameJingle(sim::GameOutcome::Win, true);
     clock_.advanceBy(500);
     std::vector<float> heard(samplesFor(250, kRate), 0.0f);
     for (const StartedNote& note : notes_) {
@@ -378,8 +368,8 @@ TEST(AudioSoundCues, WithoutAnAudioOutputEveryCueIsSilentAndPrintsNothing) {
         hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
         if (!hasOutput) {
             for (CareAction action : kAllActions) cues->playActionCue(action, true);
-            cues->playGameJingle(GameOutcome::Win, true);
-            cues->playGameJingle(GameOutcome::Loss, true);
+            cues->playGameJingle(sim::GameOutcome::Win, true);
+            cues->playGameJingle(sim::GameOutcome::Loss, true);
             cues->playAttentionBeep();
             QCoreApplication::processEvents();
         }
