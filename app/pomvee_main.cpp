@@ -24,15 +24,15 @@ int main(int argc, char** argv) {
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
 
-    host::MainWindow window;
-    const QIcon icon = host::appIcon();  // shared by the window and the tray
+    desktop::MainWindow window;
+    const QIcon icon = desktop::appIcon();  // shared by the window and the tray
     window.setWindowIcon(icon);
     const host::SaveFiles files;
-    host::HostEventBus events;
+    desktop::HostEventBus events;
     host::WriteHold writeHold;  // keeps saves of a pet reset from the tray off the disk
 
     std::string trayError;
-    const auto tray = host::Tray::create(
+    const auto tray = desktop::Tray::create(
         icon,
         {.show = [&] { window.showMainWindow(); },
          .hide = [&] { window.hide(); },
@@ -47,14 +47,14 @@ int main(int argc, char** argv) {
         &trayError);
     if (!tray) return app::reportStartFailure(trayError, true);
 
-    host::DesktopNotificationSender notifications(&tray->icon());
+    desktop::DesktopNotificationSender notifications(&tray->icon());
     host::CommandTable commands(files, notifications);
     host::HeldCommands heldCommands(commands, writeHold);
-    host::EventLoopChannel channel(heldCommands);
+    desktop::EventLoopChannel channel(heldCommands);
 
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);
-    host::HostWindowShell shell(window);
+    desktop::HostWindowShell shell(window);
     ui::Interface interface({storage, preferences, shell, events, &channel});
     window.setContent(interface.device());
     window.showMainWindow();

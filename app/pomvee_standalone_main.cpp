@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     persist::LocalStoreStorage storage(store);
     ui::LocalWindowShell shell;
     ui::NoHostEvents events;
-    host::MainWindow window;
+    desktop::MainWindow window;
     window.setHidesOnClose(false);
-    window.setWindowIcon(host::appIcon());
+    window.setWindowIcon(desktop::appIcon());
     ui::Interface interface({storage, store, shell, events, nullptr});
     window.setContent(interface.device());
     window.showMainWindow();

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 EventLoopChannel::EventLoopChannel(persist::CommandChannel& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
@@ -41,4 +41,4 @@ void HostEventBus::send(const std::string& event) {
         Qt::QueuedConnection);
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -15,7 +15,7 @@
 #include "persist/command_channel.h"
 #include "ui/controller/window_shell.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 class EventLoopChannel final : public QObject, public persist::CommandChannel {
     Q_OBJECT
@@ -49,4 +49,4 @@ class HostEventBus final : public QObject, public ui::HostEvents {
     std::vector<std::pair<std::string, std::function<void()>>> listeners_;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
@@ -65,4 +65,4 @@ std::function<void()> HostWindowShell::watchRefreshTriggers(std::function<void()
     return ui::watchApplicationRefreshTriggers(std::move(onRefresh));
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

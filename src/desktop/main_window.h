@@ -7,7 +7,7 @@
 
 #include "ui/controller/window_shell.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 inline constexpr int kMainWindowWidth = 340;
 inline constexpr int kMainWindowHeight = 450;
@@ -47,4 +47,4 @@ class HostWindowShell final : public ui::WindowShell {
     MainWindow& window_;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -6,29 +6,29 @@
 #define POMVEE_HOST_DBUS_NOTIFICATIONS 1
 #endif
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 DesktopNotificationSender::DesktopNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {}
 
 DesktopNotificationSender::~DesktopNotificationSender() = default;
 
 void DesktopNotificationSender::send(const std::string& title, const std::string& body,
-                                     std::function<void(Status)> done) {
+                                     std::function<void(host::Status)> done) {
 #ifdef POMVEE_HOST_DBUS_NOTIFICATIONS
     // Handed over now; the reply waits for the service to take it (not for it
     // to appear), so that with no service the interface falls back to its own.
     ui::notifyOnSessionBus(
         title, body, false, [done = std::move(done)](std::optional<std::string> failure) {
-            done(failure ? Status::failure(std::move(*failure)) : Status::success());
+            done(failure ? host::Status::failure(std::move(*failure)) : host::Status::success());
         });
 #else
     if (tray_ == nullptr || !QSystemTrayIcon::supportsMessages()) {
-        return done(Status::failure("desktop notifications are not supported here"));
+        return done(host::Status::failure("desktop notifications are not supported here"));
     }
     tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
                        QSystemTrayIcon::NoIcon);
-    done(Status::success());
+    done(host::Status::success());
 #endif
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

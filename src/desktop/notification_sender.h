@@ -10,9 +10,9 @@
 #include "host/command_table.h"
 #include "ui/notify/desktop_notifications.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
-class DesktopNotificationSender final : public NotificationSender {
+class DesktopNotificationSender final : public host::NotificationSender {
   public:
     // On Linux the freedesktop notification service on the session bus; on
     // other platforms the tray icon's own messages (Windows toasts).
@@ -21,10 +21,10 @@ class DesktopNotificationSender final : public NotificationSender {
 
     // On Linux the answer is the service's, once it has given one.
     void send(const std::string& title, const std::string& body,
-              std::function<void(Status)> done) override;
+              std::function<void(host::Status)> done) override;
 
   private:
     QSystemTrayIcon* tray_;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -8,7 +8,7 @@
 #include "desktop/event_loop_channel.h"
 #include "qt_app_test.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 namespace {
 
 // Answers each call at once with its own name, as the host's table does.
@@ -73,4 +73,4 @@ TEST_F(EventLoopTest, EventsReachEveryListenerOfThatEventLater) {
 }
 
 }  // namespace
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

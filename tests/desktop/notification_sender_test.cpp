@@ -19,7 +19,7 @@
 #include "private_notification_bus.h"
 #include "ui/notify/notification_delivery.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 namespace {
 
 using namespace persist::commands;
@@ -91,7 +91,7 @@ class HostNotificationsTest : public ::testing::Test {
 
     static inline PrivateBus* bus_ = nullptr;
     DesktopNotificationSender sender_{nullptr};
-    CommandTable table_{SaveFiles([] { return std::nullopt; }), sender_};
+    host::CommandTable table_{host::SaveFiles([] { return std::nullopt; }), sender_};
     EventLoopChannel channel_{table_};
 };
 
@@ -140,4 +140,4 @@ TEST_F(HostNotificationsTest, AServiceThatRefusesMakesTheCommandFailWithItsText)
 }
 
 }  // namespace
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop
