@@ -15,7 +15,7 @@
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
-#include "ui/kit/device_painter.h"
+#include "ui/kit/painting.h"
 #include "ui/screen/pet_stage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ui/device/permission_prompt.h"
 #include "ui/notify/desktop_notifications.h"
 #include "ui/notify/notification_delivery.h"
-#include "ui/sound/sound_player.h"
+#include "ui/sound/cue_player.h"
 
 namespace pomvee::ui {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "ui/device/focus_ring.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

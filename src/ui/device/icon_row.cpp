@@ -5,8 +5,8 @@
 
 #include "ui/device/focus_ring.h"
 #include "ui/device/line_icons.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/navigation/action_menu.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/kit/device_painter.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

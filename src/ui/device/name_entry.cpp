@@ -8,8 +8,8 @@
 
 #include "sim/pet.h"
 #include "ui/device/flat_button.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/text_box.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "ui/device/device_view.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui {
 namespace {

@@ -5,7 +5,7 @@
 #include <QPixmapCache>
 
 #include "ui/device/device_view.h"
-#include "ui/kit/device_painter.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/navigation/action_menu.h"
 

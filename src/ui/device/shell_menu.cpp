@@ -10,8 +10,8 @@
 
 #include "ui/device/swatch.h"
 #include "ui/device/tick_box.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/text_box.h"
 #include "ui/navigation/action_menu.h"
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/navigation/action_menu.h"
 

@@ -4,8 +4,8 @@
 #include <QPainterPath>
 
 #include "ui/device/focus_ring.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

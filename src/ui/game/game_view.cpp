@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "ui/kit/device_accessible.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ui/kit/device_accessible.h"
-#include "ui/kit/device_painter.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui {
 

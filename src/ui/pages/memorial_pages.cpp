@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ui/kit/device_accessible.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/text_box.h"
 #include "ui/pages/death_summary.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/evolution.h"
-#include "ui/kit/device_painter.h"
 #include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/text_box.h"
 

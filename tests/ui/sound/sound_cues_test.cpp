@@ -13,11 +13,11 @@
 #include <map>
 #include <vector>
 
-#include "audio/qt_audio_output.h"
+#include "audio/audio_sink_output.h"
 #include "qt_app_environment.h"
 #include "ui/sound/audio_module.h"
+#include "ui/sound/cue_player.h"
 #include "ui/sound/sound_cues.h"
-#include "ui/sound/sound_player.h"
 
 namespace pomvee::ui {
 namespace {

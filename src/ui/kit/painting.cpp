@@ -1,4 +1,4 @@
-#include "ui/kit/device_painter.h"
+#include "ui/kit/painting.h"
 
 #include <QPaintEngine>
 

@@ -1,4 +1,4 @@
-#include "audio/qt_audio_output.h"
+#include "audio/audio_sink_output.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,4 +1,4 @@
-#include "ui/sound/sound_player.h"
+#include "ui/sound/cue_player.h"
 
 #include <QTimer>
 #include <utility>
