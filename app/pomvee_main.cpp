@@ -8,6 +8,7 @@
 #include "app/start_failure.h"
 #include "desktop/app_icon.h"
 #include "desktop/event_loop_channel.h"
+#include "desktop/host_event_bus.h"
 #include "desktop/main_window.h"
 #include "desktop/notification_sender.h"
 #include "desktop/tray.h"
@@ -17,6 +18,7 @@
 #include "ui/app/interface.h"
 #include "ui/app/settings_store.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;

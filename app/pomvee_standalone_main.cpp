@@ -11,6 +11,7 @@
 #include "ui/app/interface.h"
 #include "ui/app/settings_store.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;

@@ -12,6 +12,7 @@
 #include "sim/care_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
+#include "ui/device/shell_painting.h"
 #include "ui/kit/painting.h"
 #include "ui/screen/pet_stage.h"
 

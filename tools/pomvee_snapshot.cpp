@@ -27,6 +27,7 @@
 #include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
 #include "ui/game/guess_game.h"
 #include "ui/screen/pet_scene.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/event_loop_channel.h"
+#include "desktop/host_event_bus.h"
 #include "qt_app_test.h"
 
 namespace pomvee::desktop {

@@ -19,6 +19,7 @@
 #include "persist/pet_storage.h"
 #include "sim/pet.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 #include "ui/controller/window_shell.h"
 #include "ui/kit/timers.h"
 #include "ui/notify/attention_notifier.h"

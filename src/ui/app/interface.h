@@ -12,6 +12,7 @@
 #include "persist/command_channel.h"
 #include "persist/key_value_store.h"
 #include "persist/pet_storage.h"
+#include "ui/controller/host_events.h"
 #include "ui/controller/window_shell.h"
 
 namespace pomvee::ui {

@@ -5,7 +5,7 @@
 
 #include "sim/advance.h"
 #include "sim/care_actions.h"
-#include "ui/navigation/action_menu.h"
+#include "ui/kit/shell_colors.h"
 
 namespace pomvee::ui {
 namespace {

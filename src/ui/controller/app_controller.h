@@ -16,6 +16,7 @@
 #include "persist/key_value_store.h"
 #include "persist/pet_storage.h"
 #include "sim/pet.h"
+#include "ui/controller/host_events.h"
 #include "ui/controller/window_shell.h"
 #include "ui/notify/attention_notifier.h"
 #include "ui/sound/sound_cues.h"

@@ -1,12 +1,11 @@
 #pragma once
 
-// What the interface asks of the window it lives in and of the host around it.
-// The desktop host implements these later; without a host the window
-// operations answer false at once and no host event ever arrives.
+// What the interface asks of the window it lives in. The desktop's main window
+// answers for the host's program; without a host the window operations answer
+// false at once.
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "ui/kit/timers.h"
@@ -42,23 +41,5 @@ class LocalWindowShell final : public WindowShell {
         return watchApplicationRefreshTriggers(std::move(onRefresh));
     }
 };
-
-// Events the host sends to the interface (`pet-save-reset`).
-class HostEvents {
-  public:
-    virtual ~HostEvents() = default;
-    // `subscribed` tells later whether the subscription took effect.
-    virtual void listen(const std::string& event, std::function<void()> handler,
-                        Answer subscribed) = 0;
-};
-
-class NoHostEvents final : public HostEvents {
-  public:
-    void listen(const std::string&, std::function<void()>, Answer subscribed) override {
-        subscribed(false);
-    }
-};
-
-inline constexpr const char* kPetSaveResetEvent = "pet-save-reset";
 
 }  // namespace pomvee::ui

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "ui/device/focus_ring.h"
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

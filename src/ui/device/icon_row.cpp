@@ -5,6 +5,7 @@
 
 #include "ui/device/focus_ring.h"
 #include "ui/device/line_icons.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {

@@ -8,6 +8,7 @@
 
 #include "sim/pet.h"
 #include "ui/device/flat_button.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/device/device_view.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 

@@ -5,9 +5,11 @@
 #include <QPixmapCache>
 
 #include "ui/device/device_view.h"
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
-#include "ui/navigation/action_menu.h"
+#include "ui/kit/shell_colors.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -10,10 +10,11 @@
 
 #include "ui/device/swatch.h"
 #include "ui/device/tick_box.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
+#include "ui/kit/shell_colors.h"
 #include "ui/kit/text_box.h"
-#include "ui/navigation/action_menu.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -5,7 +5,7 @@
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
-#include "ui/navigation/action_menu.h"
+#include "ui/kit/shell_colors.h"
 
 namespace pomvee::ui::device_parts {
 

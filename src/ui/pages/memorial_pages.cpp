@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/kit/device_accessible.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

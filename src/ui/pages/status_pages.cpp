@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/evolution.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

@@ -25,6 +25,8 @@
 #include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/text_box.h"
 #include "ui/navigation/action_menu.h"

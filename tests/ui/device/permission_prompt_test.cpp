@@ -9,6 +9,7 @@
 #include "ui/app/controller_actions.h"
 #include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
 #include "ui/device/permission_prompt.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/pet.h"
+#include "ui/kit/shell_colors.h"
 #include "ui/navigation/action_menu.h"
 
 namespace pomvee::ui {
