@@ -10,7 +10,7 @@
 #include "desktop/event_loop_channel.h"
 #include "desktop/host_event_bus.h"
 #include "desktop/main_window.h"
-#include "desktop/notification_sender.h"
+#include "desktop/platform_notification_sender.h"
 #include "desktop/tray.h"
 #include "host/command_table.h"
 #include "host/write_hold.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         &trayError);
     if (!tray) return app::reportStartFailure(trayError, true);
 
-    desktop::DesktopNotificationSender notifications(&tray->icon());
+    desktop::PlatformNotificationSender notifications(&tray->icon());
     host::CommandTable commands(files, notifications);
     host::HeldCommands heldCommands(commands, writeHold);
     desktop::EventLoopChannel channel(heldCommands);

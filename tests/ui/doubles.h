@@ -22,7 +22,7 @@
 #include "ui/controller/host_events.h"
 #include "ui/controller/window_shell.h"
 #include "ui/kit/timers.h"
-#include "ui/notify/attention_notifier.h"
+#include "ui/notify/attention_decision.h"
 #include "ui/sound/sound_cues.h"
 
 namespace pomvee::ui {

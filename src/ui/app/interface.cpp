@@ -5,8 +5,9 @@
 #include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/permission_prompt.h"
-#include "ui/notify/desktop_notifications.h"
-#include "ui/notify/notification_delivery.h"
+#include "ui/notify/freedesktop_notifications.h"
+#include "ui/notify/local_notifications.h"
+#include "ui/notify/notification_route.h"
 #include "ui/sound/cue_player.h"
 
 namespace pomvee::ui {
@@ -15,9 +16,9 @@ Interface::Interface(InterfaceServices services)
     : sounds_(createAudioSoundCues()),
       prompt_(std::make_unique<LatePermissionPrompt>()),
       notificationService_(createSessionNotificationService()),
-      notifications_(std::make_unique<LocalDesktopNotifications>(services.preferences, *prompt_,
-                                                                 *notificationService_)),
-      delivery_(std::make_unique<NotificationDelivery>(*sounds_, services.host, *notifications_)),
+      notifications_(std::make_unique<PermittedNotifications>(services.preferences, *prompt_,
+                                                              *notificationService_)),
+      delivery_(std::make_unique<NotificationRoute>(*sounds_, services.host, *notifications_)),
       tickTimer_(std::make_unique<QtRepeatingTimer>()),
       controller_(std::make_unique<AppController>(ControllerServices{
           services.storage, services.preferences, services.window, services.events, *sounds_,

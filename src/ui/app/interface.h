@@ -21,7 +21,7 @@ class AppController;
 class AttentionDelivery;
 class DeviceView;
 class LatePermissionPrompt;
-class LocalDesktopNotifications;
+class PermittedNotifications;
 class NotificationService;
 class SoundCues;
 
@@ -49,7 +49,7 @@ class Interface {
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<LatePermissionPrompt> prompt_;  // the device that asks is made last
     std::unique_ptr<NotificationService> notificationService_;
-    std::unique_ptr<LocalDesktopNotifications> notifications_;
+    std::unique_ptr<PermittedNotifications> notifications_;
     std::unique_ptr<AttentionDelivery> delivery_;
     std::unique_ptr<RepeatingTimer> tickTimer_;
     std::unique_ptr<AppController> controller_;

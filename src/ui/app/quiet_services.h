@@ -4,7 +4,7 @@
 // benchmark drives the controller itself and wants none of them.
 
 #include "ui/controller/window_shell.h"
-#include "ui/notify/attention_notifier.h"
+#include "ui/notify/attention_decision.h"
 #include "ui/sound/sound_cues.h"
 
 namespace pomvee::ui {

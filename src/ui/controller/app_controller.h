@@ -18,7 +18,7 @@
 #include "sim/pet.h"
 #include "ui/controller/host_events.h"
 #include "ui/controller/window_shell.h"
-#include "ui/notify/attention_notifier.h"
+#include "ui/notify/attention_decision.h"
 #include "ui/sound/sound_cues.h"
 
 namespace pomvee::ui {

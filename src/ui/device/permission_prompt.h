@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "ui/notify/desktop_notifications.h"
+#include "ui/notify/local_notifications.h"
 
 class QLabel;
 class QPushButton;

@@ -62,7 +62,7 @@ TEST_F(PermissionPromptTest, TheAnswerIsKeptSoTheUserIsAskedOnce) {
     controller.start();
     device.show();
     LatePermissionPrompt late;
-    LocalDesktopNotifications notifications(store, late, quiet);
+    PermittedNotifications notifications(store, late, quiet);
     NotificationPermission got = NotificationPermission::Undecided;
     notifications.requestPermission([&](NotificationPermission p) { got = p; });
     EXPECT_EQ(got, NotificationPermission::Undecided);  // no device yet: still open

@@ -1,4 +1,4 @@
-#include "ui/notify/desktop_notifications.h"
+#include "ui/notify/local_notifications.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +12,8 @@
 
 #include "private_notification_bus.h"
 #include "qt_app_environment.h"
-#include "ui/notify/notification_delivery.h"
+#include "ui/notify/freedesktop_notifications.h"
+#include "ui/notify/notification_route.h"
 
 namespace pomvee::ui {
 namespace {
@@ -73,10 +74,10 @@ struct LocalFacility {
     MemoryStore store;
     FakePrompt prompt;
     FakeService service;
-    LocalDesktopNotifications facility{store, prompt, service};
+    PermittedNotifications facility{store, prompt, service};
 };
 
-TEST(LocalDesktopNotifications, ReadsTheStoredAnswer) {
+TEST(PermittedNotifications, ReadsTheStoredAnswer) {
     const std::pair<std::optional<std::string>, Permission> cases[] = {
         {std::nullopt, Permission::Undecided}, {"granted", Permission::Granted},
         {"denied", Permission::Denied},        {"Granted", Permission::Undecided},
@@ -89,7 +90,7 @@ TEST(LocalDesktopNotifications, ReadsTheStoredAnswer) {
     }
 }
 
-TEST(LocalDesktopNotifications, KeepsAGivenAnswerAndLeavesAnUnansweredQuestionOpen) {
+TEST(PermittedNotifications, KeepsAGivenAnswerAndLeavesAnUnansweredQuestionOpen) {
     const std::pair<Permission, std::optional<std::string>> cases[] = {
         {Permission::Granted, "granted"},
         {Permission::Denied, "denied"},
@@ -107,7 +108,7 @@ TEST(LocalDesktopNotifications, KeepsAGivenAnswerAndLeavesAnUnansweredQuestionOp
     }
 }
 
-TEST(LocalDesktopNotifications, OneQuestionAnswersEveryRequestMadeWhileItIsOpen) {
+TEST(PermittedNotifications, OneQuestionAnswersEveryRequestMadeWhileItIsOpen) {
     LocalFacility local;
     std::vector<Permission> received;
     local.facility.requestPermission([&](Permission p) { received.push_back(p); });
@@ -119,7 +120,7 @@ TEST(LocalDesktopNotifications, OneQuestionAnswersEveryRequestMadeWhileItIsOpen)
     EXPECT_EQ(local.prompt.asked, 2);  // a new request after the answer is a new question
 }
 
-TEST(LocalDesktopNotifications, AnAnswerTheStoreRefusesHoldsForThisRun) {
+TEST(PermittedNotifications, AnAnswerTheStoreRefusesHoldsForThisRun) {
     LocalFacility local;
     local.store.refuseWrites = true;
     local.facility.requestPermission([](Permission) {});
@@ -128,7 +129,7 @@ TEST(LocalDesktopNotifications, AnAnswerTheStoreRefusesHoldsForThisRun) {
     EXPECT_EQ(local.facility.permission(), Permission::Denied);
 }
 
-TEST(LocalDesktopNotifications, ShowsOnlyWithPermission) {
+TEST(PermittedNotifications, ShowsOnlyWithPermission) {
     for (const char* stored : {"granted", "denied", ""}) {
         LocalFacility local;
         local.store.values[kKey] = stored;
@@ -142,11 +143,11 @@ TEST(LocalDesktopNotifications, ShowsOnlyWithPermission) {
     }
 }
 
-TEST(LocalDesktopNotifications, TheStandInPromptStoresNothingAndShowsNothing) {
+TEST(PermittedNotifications, TheStandInPromptStoresNothingAndShowsNothing) {
     MemoryStore store;
     UnansweredPermissionPrompt prompt;
     FakeService service;
-    LocalDesktopNotifications facility(store, prompt, service);
+    PermittedNotifications facility(store, prompt, service);
     std::optional<Permission> received;
     facility.requestPermission([&](Permission p) { received = p; });
     EXPECT_EQ(received, Permission::Undecided);
@@ -156,7 +157,7 @@ TEST(LocalDesktopNotifications, TheStandInPromptStoresNothingAndShowsNothing) {
 }
 
 // Without a host: the user is asked only while the answer is undecided.
-TEST(LocalDesktopNotifications, DeliveryWithoutAHostAsksUntilTheUserDecides) {
+TEST(PermittedNotifications, DeliveryWithoutAHostAsksUntilTheUserDecides) {
     class NoSounds final : public SoundCues {
       public:
         void playActionCue(sim::CareAction, bool) override {}
@@ -164,7 +165,7 @@ TEST(LocalDesktopNotifications, DeliveryWithoutAHostAsksUntilTheUserDecides) {
         void playAttentionBeep() override {}
     } sounds;
     LocalFacility local;
-    NotificationDelivery delivery(sounds, nullptr, local.facility);
+    NotificationRoute delivery(sounds, nullptr, local.facility);
     AttentionDecision decision;
     decision.shouldNotify = true;
     decision.title = "Mochi needs attention";

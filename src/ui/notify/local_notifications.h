@@ -20,9 +20,9 @@ enum class NotificationPermission { Undecided, Granted, Denied };
 
 using PermissionAnswer = std::function<void(NotificationPermission)>;
 
-class DesktopNotifications {
+class LocalNotifications {
   public:
-    virtual ~DesktopNotifications() = default;
+    virtual ~LocalNotifications() = default;
     virtual NotificationPermission permission() const = 0;
     // Asks the user; the answer arrives once, possibly later. Undecided means
     // the question went unanswered and may be asked again.
@@ -66,38 +66,16 @@ class NotificationService {
     virtual void notify(const std::string& title, const std::string& body, bool silent) = 0;
 };
 
-// Called once per notification with whether the desktop accepted it.
-using NotifySettled = std::function<void(bool accepted)>;
-
-inline constexpr std::string_view kNotificationAppName = "Pomvee";
-
-// The freedesktop notification service on the session bus where Qt has D-Bus
-// (Linux); elsewhere a service that shows nothing.
-std::unique_ptr<NotificationService> createSessionNotificationService();
-// The same on the bus at busAddress; an unreachable bus shows nothing.
-std::unique_ptr<NotificationService> createFreedesktopNotificationService(
-    const std::string& busAddress, NotifySettled settled = {});
-
-// Once per notification, possibly later: no text when the desktop's service
-// took the notification, else the reason it did not.
-using NotifyAnswered = std::function<void(std::optional<std::string> failure)>;
-
-// Hands one notification to the freedesktop service on the session bus and
-// tells `answered` what the service said once it has; without a bus, a
-// service, or D-Bus in Qt, the answer is a failure.
-void notifyOnSessionBus(const std::string& title, const std::string& body, bool silent,
-                        NotifyAnswered answered);
-
 inline constexpr std::string_view kNotificationPermissionKey = "pomvee.notificationPermission";
 
 // Asks at most one question at a time; a request made while one is open waits
 // for the same answer. Granted and denied are stored (and remembered for this
 // run if the store refuses them); an unanswered question stores nothing.
-class LocalDesktopNotifications final : public DesktopNotifications {
+class PermittedNotifications final : public LocalNotifications {
   public:
-    LocalDesktopNotifications(persist::KeyValueStore& store, PermissionPrompt& prompt,
-                              NotificationService& service);
-    ~LocalDesktopNotifications() override;
+    PermittedNotifications(persist::KeyValueStore& store, PermissionPrompt& prompt,
+                           NotificationService& service);
+    ~PermittedNotifications() override;
 
     NotificationPermission permission() const override;
     void requestPermission(PermissionAnswer done) override;

@@ -1,6 +1,8 @@
-#include "desktop/notification_sender.h"
+#include "desktop/platform_notification_sender.h"
 
 #include <QtGlobal>
+
+#include "ui/notify/freedesktop_notifications.h"
 
 #if defined(QT_DBUS_LIB) && defined(Q_OS_LINUX)
 #define POMVEE_HOST_DBUS_NOTIFICATIONS 1
@@ -8,16 +10,16 @@
 
 namespace pomvee::desktop {
 
-DesktopNotificationSender::DesktopNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {}
+PlatformNotificationSender::PlatformNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {}
 
-DesktopNotificationSender::~DesktopNotificationSender() = default;
+PlatformNotificationSender::~PlatformNotificationSender() = default;
 
-void DesktopNotificationSender::send(const std::string& title, const std::string& body,
-                                     std::function<void(host::Status)> done) {
+void PlatformNotificationSender::send(const std::string& title, const std::string& body,
+                                      std::function<void(host::Status)> done) {
 #ifdef POMVEE_HOST_DBUS_NOTIFICATIONS
     // Handed over now; the reply waits for the service to take it (not for it
     // to appear), so that with no service the interface falls back to its own.
-    ui::notifyOnSessionBus(
+    ui::sendSessionBusNotification(
         title, body, false, [done = std::move(done)](std::optional<std::string> failure) {
             done(failure ? host::Status::failure(std::move(*failure)) : host::Status::success());
         });

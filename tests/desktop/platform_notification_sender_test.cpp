@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "desktop/event_loop_channel.h"
-#include "desktop/notification_sender.h"
+#include "desktop/platform_notification_sender.h"
 #include "host/command_table.h"
 #include "private_notification_bus.h"
-#include "ui/notify/notification_delivery.h"
+#include "ui/notify/notification_route.h"
 
 namespace pomvee::desktop {
 namespace {
@@ -34,7 +34,7 @@ class Silent final : public ui::SoundCues {
 };
 
 // The interface's own facility, with the user's permission already given.
-class OwnNotifications final : public ui::DesktopNotifications {
+class OwnNotifications final : public ui::LocalNotifications {
   public:
     std::vector<std::string> shown;
     ui::NotificationPermission permission() const override {
@@ -83,14 +83,15 @@ class HostNotificationsTest : public ::testing::Test {
     std::optional<persist::CommandReply> sendThroughTable(const std::string& title,
                                                           const std::string& body) {
         std::optional<persist::CommandReply> reply;
-        channel_.invoke(std::string(kSendAttentionNotification), {{std::string(kTitleArg), title}, {std::string(kBodyArg), body}},
+        channel_.invoke(std::string(kSendAttentionNotification),
+                        {{std::string(kTitleArg), title}, {std::string(kBodyArg), body}},
                         [&](persist::CommandReply r) { reply = std::move(r); });
         runUntil([&] { return reply.has_value(); });
         return reply;
     }
 
     static inline PrivateBus* bus_ = nullptr;
-    DesktopNotificationSender sender_{nullptr};
+    PlatformNotificationSender sender_{nullptr};
     host::CommandTable table_{host::SaveFiles([] { return std::nullopt; }), sender_};
     EventLoopChannel channel_{table_};
 };
@@ -105,7 +106,7 @@ TEST_F(HostNotificationsTest, WithNoServiceOnTheBusTheCommandFails) {
 TEST_F(HostNotificationsTest, WithNoServiceTheInterfaceShowsItThroughItsOwnFacility) {
     Silent sounds;
     OwnNotifications own;
-    ui::NotificationDelivery delivery(sounds, &channel_, own);
+    ui::NotificationRoute delivery(sounds, &channel_, own);
     ui::AttentionDecision decision;
     decision.shouldNotify = true;
     decision.title = "Mochi needs attention";

@@ -8,16 +8,15 @@
 #include <memory>
 
 #include "host/command_table.h"
-#include "ui/notify/desktop_notifications.h"
 
 namespace pomvee::desktop {
 
-class DesktopNotificationSender final : public host::NotificationSender {
+class PlatformNotificationSender final : public host::NotificationSender {
   public:
     // On Linux the freedesktop notification service on the session bus; on
     // other platforms the tray icon's own messages (Windows toasts).
-    explicit DesktopNotificationSender(QSystemTrayIcon* tray);
-    ~DesktopNotificationSender() override;
+    explicit PlatformNotificationSender(QSystemTrayIcon* tray);
+    ~PlatformNotificationSender() override;
 
     // On Linux the answer is the service's, once it has given one.
     void send(const std::string& title, const std::string& body,

@@ -1,4 +1,4 @@
-#include "ui/notify/attention_notifier.h"
+#include "ui/notify/attention_decision.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "ui/notify/desktop_notifications.h"
+#include "ui/notify/local_notifications.h"
 
 #include <optional>
 #include <utility>
@@ -18,7 +18,7 @@ std::optional<NotificationPermission> permissionFromWord(const std::optional<std
 
 }  // namespace
 
-struct LocalDesktopNotifications::Shared {
+struct PermittedNotifications::Shared {
     persist::KeyValueStore& store;
     PermissionPrompt& prompt;
     NotificationService& service;
@@ -38,21 +38,21 @@ struct LocalDesktopNotifications::Shared {
     }
 };
 
-LocalDesktopNotifications::LocalDesktopNotifications(persist::KeyValueStore& store,
-                                                     PermissionPrompt& prompt,
-                                                     NotificationService& service)
+PermittedNotifications::PermittedNotifications(persist::KeyValueStore& store,
+                                               PermissionPrompt& prompt,
+                                               NotificationService& service)
     : shared_(std::make_shared<Shared>(Shared{store, prompt, service, std::nullopt, {}})) {}
 
-LocalDesktopNotifications::~LocalDesktopNotifications() = default;
+PermittedNotifications::~PermittedNotifications() = default;
 
-NotificationPermission LocalDesktopNotifications::permission() const {
+NotificationPermission PermittedNotifications::permission() const {
     if (auto stored =
             permissionFromWord(shared_->store.get(std::string(kNotificationPermissionKey))))
         return *stored;
     return shared_->remembered.value_or(NotificationPermission::Undecided);
 }
 
-void LocalDesktopNotifications::requestPermission(PermissionAnswer done) {
+void PermittedNotifications::requestPermission(PermissionAnswer done) {
     shared_->waiting.push_back(std::move(done));
     if (shared_->waiting.size() > 1) return;  // the open question answers this one too
     std::weak_ptr<Shared> weak = shared_;
@@ -61,8 +61,7 @@ void LocalDesktopNotifications::requestPermission(PermissionAnswer done) {
     });
 }
 
-void LocalDesktopNotifications::show(const std::string& title, const std::string& body,
-                                     bool silent) {
+void PermittedNotifications::show(const std::string& title, const std::string& body, bool silent) {
     if (permission() != NotificationPermission::Granted) return;
     shared_->service.notify(title, body, silent);
 }

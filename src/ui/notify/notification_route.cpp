@@ -1,4 +1,4 @@
-#include "ui/notify/notification_delivery.h"
+#include "ui/notify/notification_route.h"
 
 #include <string>
 #include <utility>
@@ -14,12 +14,12 @@ struct Notification {
 
 }  // namespace
 
-struct NotificationDelivery::Shared : std::enable_shared_from_this<Shared> {
+struct NotificationRoute::Shared : std::enable_shared_from_this<Shared> {
     SoundCues& sounds;
     persist::CommandChannel* host;
-    DesktopNotifications& fallback;
+    LocalNotifications& fallback;
 
-    Shared(SoundCues& s, persist::CommandChannel* h, DesktopNotifications& f)
+    Shared(SoundCues& s, persist::CommandChannel* h, LocalNotifications& f)
         : sounds(s), host(h), fallback(f) {}
 
     void sendThroughHost(Notification note) {
@@ -50,13 +50,13 @@ struct NotificationDelivery::Shared : std::enable_shared_from_this<Shared> {
     }
 };
 
-NotificationDelivery::NotificationDelivery(SoundCues& sounds, persist::CommandChannel* host,
-                                           DesktopNotifications& fallback)
+NotificationRoute::NotificationRoute(SoundCues& sounds, persist::CommandChannel* host,
+                                     LocalNotifications& fallback)
     : shared_(std::make_shared<Shared>(sounds, host, fallback)) {}
 
-NotificationDelivery::~NotificationDelivery() = default;
+NotificationRoute::~NotificationRoute() = default;
 
-void NotificationDelivery::deliverAttentionNotification(const AttentionDecision& decision) {
+void NotificationRoute::deliverAttentionNotification(const AttentionDecision& decision) {
     if (decision.shouldBeep) shared_->sounds.playAttentionBeep();
     if (!decision.shouldNotify) return;
     // With the sound off the notification must stay quiet as well.
