@@ -15,7 +15,7 @@
 #include "host/command_table.h"
 #include "host/write_hold.h"
 #include "persist/pet_storage.h"
-#include "ui/app/interface.h"
+#include "ui/app/interface_wiring.h"
 #include "ui/app/settings_store.h"
 #include "ui/controller/app_controller.h"
 #include "ui/controller/host_events.h"
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);
     desktop::HostWindowShell shell(window);
-    ui::Interface interface({storage, preferences, shell, events, &channel});
-    window.setContent(interface.device());
+    ui::InterfaceWiring wiring({storage, preferences, shell, events, &channel});
+    window.setContent(wiring.device());
     window.showMainWindow();
-    interface.controller().start();
+    wiring.controller().start();
     return app.exec();
 }

@@ -8,7 +8,7 @@
 #include "desktop/app_icon.h"
 #include "desktop/main_window.h"
 #include "persist/pet_storage.h"
-#include "ui/app/interface.h"
+#include "ui/app/interface_wiring.h"
 #include "ui/app/settings_store.h"
 #include "ui/controller/app_controller.h"
 #include "ui/controller/host_events.h"
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     desktop::MainWindow window;
     window.setHidesOnClose(false);
     window.setWindowIcon(desktop::appIcon());
-    ui::Interface interface({storage, store, shell, events, nullptr});
-    window.setContent(interface.device());
+    ui::InterfaceWiring wiring({storage, store, shell, events, nullptr});
+    window.setContent(wiring.device());
     window.showMainWindow();
-    interface.controller().start();
+    wiring.controller().start();
     return app.exec();
 }

@@ -33,12 +33,12 @@ struct InterfaceServices {
     persist::CommandChannel* host = nullptr;  // none: notifications are the interface's own
 };
 
-class Interface {
+class InterfaceWiring {
   public:
-    explicit Interface(InterfaceServices services);
-    ~Interface();
-    Interface(const Interface&) = delete;
-    Interface& operator=(const Interface&) = delete;
+    explicit InterfaceWiring(InterfaceServices services);
+    ~InterfaceWiring();
+    InterfaceWiring(const InterfaceWiring&) = delete;
+    InterfaceWiring& operator=(const InterfaceWiring&) = delete;
 
     AppController& controller() { return *controller_; }
     // The device, without a parent: the window that shows it takes it over.

@@ -1,4 +1,4 @@
-#include "ui/app/interface.h"
+#include "ui/app/interface_wiring.h"
 
 #include <QDateTime>
 
@@ -12,7 +12,7 @@
 
 namespace pomvee::ui {
 
-Interface::Interface(InterfaceServices services)
+InterfaceWiring::InterfaceWiring(InterfaceServices services)
     : sounds_(createAudioSoundCues()),
       prompt_(std::make_unique<LatePermissionPrompt>()),
       notificationService_(createSessionNotificationService()),
@@ -27,11 +27,11 @@ Interface::Interface(InterfaceServices services)
     prompt_->setTarget(new DevicePermissionPrompt(*device_));
 }
 
-QWidget* Interface::device() const {
+QWidget* InterfaceWiring::device() const {
     return device_;
 }
 
-Interface::~Interface() {
+InterfaceWiring::~InterfaceWiring() {
     delete device_.data();
 }
 
