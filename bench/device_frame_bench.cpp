@@ -12,9 +12,7 @@
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
 #include "ui/app/controller_actions.h"
-#include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
-#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
 #include "ui/device/shell_painting.h"
 #include "ui/kit/painting.h"
@@ -33,11 +31,8 @@ void BM_DeviceFrame(benchmark::State& state) {
     saves.values[std::string(persist::kCurrentSaveKey)] =
         persist::saveDocumentText(persist::createSaveDocument(pet, kStart));
     persist::LocalStoreStorage storage(saves);
-    ui::LocalWindowShell window;
-    ui::NoHostEvents events;
-    ui::QuietServices still;
     ui::AppController controller(
-        {storage, preferences, window, events, still, still, still, [] { return kStart + 1; }});
+        {.storage = storage, .preferences = preferences, .clock = [] { return kStart + 1; }});
     controller.start();
     double stageMs = 0;
     const auto shown = ui::createControlledDevice(controller, nullptr,

@@ -25,9 +25,7 @@
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "ui/app/controller_actions.h"
-#include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
-#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
 #include "ui/game/guess_game.h"
 #include "ui/screen/pet_scene.h"
@@ -254,11 +252,9 @@ int runDevice(const Options& options) {
         }
     }
     persist::LocalStoreStorage storage(saves, [](std::string_view) {});
-    ui::LocalWindowShell window;
-    ui::NoHostEvents events;
-    ui::QuietServices still;  // the picture needs no sound, notifications or ticks
+    // The picture needs no host, sound, notifications or ticks: the defaults.
     ui::AppController controller(
-        {storage, preferences, window, events, still, still, still, [now] { return now; }});
+        {.storage = storage, .preferences = preferences, .clock = [now] { return now; }});
     controller.start();  // the in-memory load completes at once
 
     double stageMs = 0;

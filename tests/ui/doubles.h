@@ -209,8 +209,14 @@ struct ControllerDoubles {
     explicit ControllerDoubles(TestStorage::Options storageOptions, sim::Timestamp at)
         : storage(storageOptions), now(at) {}
     ControllerServices services() {
-        return {storage, preferences, window, events, sounds, attention, ticks,
-                [this] { return now; }};
+        return {.storage = storage,
+                .preferences = preferences,
+                .window = window,
+                .events = events,
+                .sounds = sounds,
+                .attention = attention,
+                .tickTimer = ticks,
+                .clock = [this] { return now; }};
     }
 
     TestStorage storage;

@@ -1,7 +1,5 @@
 #include "ui/app/interface_wiring.h"
 
-#include <QDateTime>
-
 #include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/permission_prompt.h"
@@ -21,8 +19,14 @@ InterfaceWiring::InterfaceWiring(InterfaceServices services)
       delivery_(std::make_unique<NotificationRoute>(*sounds_, services.host, *notifications_)),
       tickTimer_(std::make_unique<QtRepeatingTimer>()),
       controller_(std::make_unique<AppController>(ControllerServices{
-          services.storage, services.preferences, services.window, services.events, *sounds_,
-          *delivery_, *tickTimer_, [] { return QDateTime::currentMSecsSinceEpoch(); }})) {
+          .storage = services.storage,
+          .preferences = services.preferences,
+          .window = services.window,
+          .events = services.events,
+          .sounds = *sounds_,
+          .attention = *delivery_,
+          .tickTimer = *tickTimer_,
+      })) {
     device_ = createControlledDevice(*controller_).release();
     prompt_->setTarget(new DevicePermissionPrompt(*device_));
 }

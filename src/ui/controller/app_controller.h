@@ -44,16 +44,26 @@ bool readAlwaysOnTop(const persist::KeyValueStore& store);
 
 using WallClock = std::function<sim::Timestamp()>;
 
-// Everything the controller talks to; each must outlive it.
+// What a service is when it is not given: a window with no host around it, no
+// host events, no sound, no notifications, no tick, and the system's clock.
+WindowShell& windowWithoutHost();
+HostEvents& noHostEvents();
+SoundCues& noSounds();
+AttentionDelivery& noAttentionDelivery();
+RepeatingTimer& noTickTimer();
+sim::Timestamp systemClock();
+
+// Everything the controller talks to; each must outlive it. Build it with
+// designated initializers, so that a service added later takes its default.
 struct ControllerServices {
     persist::PetStorage& storage;
     persist::KeyValueStore& preferences;
-    WindowShell& window;
-    HostEvents& events;
-    SoundCues& sounds;
-    AttentionDelivery& attention;
-    RepeatingTimer& tickTimer;
-    WallClock clock;
+    WindowShell& window = windowWithoutHost();
+    HostEvents& events = noHostEvents();
+    SoundCues& sounds = noSounds();
+    AttentionDelivery& attention = noAttentionDelivery();
+    RepeatingTimer& tickTimer = noTickTimer();
+    WallClock clock = systemClock;
 };
 
 class AppController : public QObject {

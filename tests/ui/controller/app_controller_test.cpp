@@ -39,9 +39,15 @@ class ControllerTest : public ::testing::Test {
     std::unique_ptr<AppController> controller;
 
     AppController& make() {
-        controller = std::make_unique<AppController>(
-            ControllerServices{storage, preferences, window, events, sounds, attention, timer,
-                               [this] { return now; }});
+        controller =
+            std::make_unique<AppController>(ControllerServices{.storage = storage,
+                                                               .preferences = preferences,
+                                                               .window = window,
+                                                               .events = events,
+                                                               .sounds = sounds,
+                                                               .attention = attention,
+                                                               .tickTimer = timer,
+                                                               .clock = [this] { return now; }});
         return *controller;
     }
     AppController& started() {

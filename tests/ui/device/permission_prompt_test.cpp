@@ -7,18 +7,15 @@
 #include "persist/pet_storage.h"
 #include "qt_app_environment.h"
 #include "ui/app/controller_actions.h"
-#include "ui/app/quiet_services.h"
 #include "ui/controller/app_controller.h"
-#include "ui/controller/host_events.h"
 #include "ui/device/device_view.h"
 #include "ui/device/permission_prompt.h"
 
 namespace pomvee::ui {
 namespace {
 
-// The tool's and benchmarks' quiet services, and a count of what is shown.
+// A count of what is shown.
 struct Quiet final : NotificationService {
-    QuietServices services;
     int shown = 0;
     void notify(const std::string&, const std::string&, bool) override { ++shown; }
 };
@@ -27,12 +24,9 @@ class PermissionPromptTest : public ::testing::Test {
   protected:
     persist::MemoryStore store;
     persist::LocalStoreStorage storage{store};
-    LocalWindowShell window;
-    NoHostEvents events;
     Quiet quiet;
-    AppController controller{ControllerServices{storage, store, window, events, quiet.services,
-                                                quiet.services, quiet.services,
-                                                [] { return 1'700'000'000'000; }}};
+    AppController controller{ControllerServices{
+        .storage = storage, .preferences = store, .clock = [] { return 1'700'000'000'000; }}};
     std::unique_ptr<DeviceView> device = createControlledDevice(controller);
     DevicePermissionPrompt prompt{*device};
 
