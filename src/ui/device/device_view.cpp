@@ -294,7 +294,9 @@ void DeviceView::refreshHeader() {
         QRectF(left + nameShown + kGap, 0, statusShown, header_->height()).toAlignedRect());
     const QFontMetricsF nameMetrics(nameText_->look().font);
     const double baseline = (header_->height() - nameMetrics.height()) / 2 + nameMetrics.ascent();
-    const double textSize = 12.48;
+    // The divider is as tall as the name's capitals (0.72 of its size) and
+    // stands a little below the baseline, as a stroke beside the text would.
+    const double textSize = style::kPlateName.pixelSize;
     header_->setDivider(QRectF(left + nameShown - kDivider + 7,
                                baseline + 0.1 * textSize - 0.72 * textSize, 1, 0.72 * textSize));
 }
@@ -363,6 +365,8 @@ void DeviceView::refreshScreen() {
     readouts_[0]->setText(QString::fromStdString(texts.attention));
     readouts_[1]->setText(QString::fromStdString(texts.selection));
     readouts_[2]->setText(QString::fromStdString(texts.caption));
+    // The attention cell starts each time from the plain look, which the
+    // selection cell keeps, so that it loses the highlight when the call ends.
     TextBox::Look attention = readouts_[1]->look();
     if (texts.attentionActive) {
         attention.color = QColor(0x162516);

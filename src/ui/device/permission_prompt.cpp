@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <utility>
 
 #include "ui/device/device_view.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr int kCardWidth = 196;
 constexpr int kCardHeight = 96;
 
+QString hex(std::uint32_t rgb) {
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
+}
+
 }  // namespace
 
 DevicePermissionPrompt::DevicePermissionPrompt(DeviceView& device)
@@ -26,11 +31,14 @@ DevicePermissionPrompt::DevicePermissionPrompt(DeviceView& device)
     setAccessibleName(QStringLiteral("Notifications"));
     setFixedSize(kCardWidth, kCardHeight);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#permissionPrompt { background: #f3fbe8; border: 2px solid #3b2a33; border-radius: 10px; }"
-        "QLabel { color: #20150f; }"
-        "QPushButton { background: #f7c948; color: #20150f; border: 1px solid #8a5a10;"
-        " border-radius: 6px; padding: 3px 10px; }"));
+    setStyleSheet(
+        QStringLiteral(
+            "#permissionPrompt { background: %1; border: 2px solid %2; border-radius: 10px; }"
+            "QLabel { color: %3; }"
+            "QPushButton { background: %4; color: %3; border: 1px solid %5;"
+            " border-radius: 6px; padding: 3px 10px; }")
+            .arg(hex(style::kCardFace), hex(style::kCardRim), hex(style::kMenuInk),
+                 hex(style::kCardButton), hex(style::kCardButtonRim)));
 
     auto* question =
         new QLabel(QStringLiteral("Show desktop notifications when the pet needs you?"));

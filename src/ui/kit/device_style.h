@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kMenuInk = 0x20150f;    // the shell menu's text 
 inline constexpr std::uint32_t kPlateText = 0xfff7fb;  // the name plate's text
 inline constexpr std::uint32_t kPlateShadow = 0x3c0e26;
 inline constexpr std::uint32_t kWhite = 0xffffff;  // glints and highlights
+inline constexpr std::uint32_t kCardFace = 0xf3fbe8;  // the permission card
+inline constexpr std::uint32_t kCardRim = 0x3b2a33;
+inline constexpr std::uint32_t kCardButton = 0xf7c948;  // its two buttons (text in kMenuInk)
+inline constexpr std::uint32_t kCardButtonRim = 0x8a5a10;
 
 inline QColor color(std::uint32_t rgb, int alpha = 0xff) {
     QColor c(QRgb(rgb & 0xffffff));
