@@ -132,7 +132,17 @@ void DeviceView::build() {
     body_ = new ShellBody(*this);
     body_->move(shellOrigin());
     body_->setAccessibleName(QStringLiteral("Device"));
+    buildHeader();
+    buildScreen();
+    buildButtons();
+    menu_ = new ShellMenu(
+        body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
+        [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
+    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
+    menu_->hide();
+}
 
+void DeviceView::buildHeader() {
     header_ = new HeaderPlate(body_);
     header_->setGeometry(namePlateRect().toAlignedRect());
     nameText_ = new TextBox(
@@ -143,7 +153,11 @@ void DeviceView::build() {
         header_,
         TextBox::text(style::font(style::kPlateStatus), style::color(style::kPlateText),
                       Qt::AlignLeft | Qt::AlignVCenter, style::color(style::kPlateShadow, 0x7a)));
+}
 
+// Bottom to top: the pet, the pages, the icon rows, the readouts, the error
+// strip, the message and the lights-off overlay.
+void DeviceView::buildScreen() {
     screen_ = new QWidget(body_);
     screen_->setAccessibleName(QStringLiteral("Pet screen"));
     screen_->setGeometry(g::kInterior);
@@ -161,13 +175,23 @@ void DeviceView::build() {
     memorialPages->hide();
     views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
 
+    buildIconRows();
+    buildReadouts();
+    buildNotices();
+    lightsOff_ = new LightsOverlay(screen_);
+    lightsOff_->hide();
+}
+
+void DeviceView::buildIconRows() {
     auto select = [this](int index) { navigation_->select(index); };
     topRow_ = new IconRow(screen_, g::kTopRow, 0, static_cast<int>(kActionMenuSplit),
                           QStringLiteral("top LCD menu icons"), select);
     bottomRow_ = new IconRow(screen_, g::kBottomRow, static_cast<int>(kActionMenuSplit),
                              static_cast<int>(kActionMenuSize - kActionMenuSplit),
                              QStringLiteral("bottom LCD menu icons"), select);
+}
 
+void DeviceView::buildReadouts() {
     readoutLine_ = new QWidget(screen_);
     readoutLine_->setAccessibleName(QStringLiteral("Readouts"));
     readoutLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -185,7 +209,11 @@ void DeviceView::build() {
     readoutLine_->setGeometry(g::kReadoutsLeft,
                               g::kInterior.height() - g::kReadoutsFootGap - readoutHeight,
                               x - g::kReadoutGap, readoutHeight);
+}
 
+// The error strip over the readouts, and the message that fills the screen
+// when there is no pet.
+void DeviceView::buildNotices() {
     errorStrip_ = new TextBox(
         screen_, TextBox::boxed(style::font(style::kErrorStrip), style::color(style::kShellInk),
                                 style::color(style::kHighlight, 0xdb), rgba(0x44261794),
@@ -202,10 +230,9 @@ void DeviceView::build() {
     message_ = new TextBox(screen_, messageLook);
     markAsStatusMessage(message_);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
+}
 
-    lightsOff_ = new LightsOverlay(screen_);
-    lightsOff_->hide();
-
+void DeviceView::buildButtons() {
     auto* row = new QWidget(body_);
     row->setAccessibleName(QStringLiteral("Device buttons"));
     row->setGeometry(g::kButtonRow.left(), g::kButtonRow.top() - kButtonFacePad,
@@ -218,12 +245,6 @@ void DeviceView::build() {
         connect(buttons_[i], &QAbstractButton::clicked, this,
                 [this, b = which[i]] { navigation_->click(b); });
     }
-
-    menu_ = new ShellMenu(
-        body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
-        [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
-    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
-    menu_->hide();
 }
 
 QPoint DeviceView::shellOrigin() const {
@@ -308,7 +329,18 @@ void DeviceView::refreshScreen() {
         !pet ? ScreenMode::Message
              : (isFreshEgg(*pet) ? ScreenMode::NameEntry : ScreenMode::Normal);
     const bool normal = content == ScreenMode::Normal;
+    refreshMessageAndNameEntry(content);
+    refreshViews(normal);
+    refreshIconRowsAndReadouts(normal);
+    errorStrip_->setVisible(normal && error.has_value());
+    errorStrip_->setText(error ? QString::fromStdString(*error) : QString());
+    lightsOff_->setVisible(pet && pet->og.lightsOff);
+    lightsOff_->raise();
+}
 
+void DeviceView::refreshMessageAndNameEntry(ScreenMode content) {
+    const auto& pet = model_.pet();
+    const auto& error = model_.error();
     message_->setVisible(content == ScreenMode::Message);
     if (!pet) {
         message_->setText(
@@ -329,7 +361,11 @@ void DeviceView::refreshScreen() {
     }
     shownPetName_ = pet ? std::optional<std::string>(pet->name) : std::nullopt;
     mode_ = content;
+}
 
+// The pet, or the view widget of the status, game or memorial view.
+void DeviceView::refreshViews(bool normal) {
+    const auto& pet = model_.pet();
     const ScreenView view = navigation_->view();
     const bool petView = normal && view == ScreenView::Pet;
     // The pet view opens afresh each time it comes back: its clocks start at 0.
@@ -354,7 +390,9 @@ void DeviceView::refreshScreen() {
         if (views_[i])
             views_[i]->setVisible(normal && static_cast<std::size_t>(view) == i && !petView);
     }
+}
 
+void DeviceView::refreshIconRowsAndReadouts(bool normal) {
     topRow_->setVisible(normal && navigation_->topRowShown());
     bottomRow_->setVisible(normal && navigation_->bottomRowShown());
     topRow_->setSelected(navigation_->selectedActionIndex());
@@ -373,12 +411,6 @@ void DeviceView::refreshScreen() {
         attention.background = style::color(style::kHighlight, 0xcc);
     }
     readouts_[0]->setLook(attention);
-
-    errorStrip_->setVisible(normal && error.has_value());
-    errorStrip_->setText(error ? QString::fromStdString(*error) : QString());
-
-    lightsOff_->setVisible(pet && pet->og.lightsOff);
-    lightsOff_->raise();
 }
 
 void DeviceView::refreshButtons() {

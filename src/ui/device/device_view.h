@@ -97,10 +97,19 @@ class DeviceView : public QWidget {
     friend class device_parts::ShellBody;
 
     void build();
+    void buildHeader();
+    void buildScreen();
+    void buildIconRows();
+    void buildReadouts();
+    void buildNotices();
+    void buildButtons();
     void wireGuessGame();
     void onStateChanged();
     void refreshHeader();
     void refreshScreen();
+    void refreshMessageAndNameEntry(ScreenMode content);
+    void refreshViews(bool normal);
+    void refreshIconRowsAndReadouts(bool normal);
     void refreshButtons();
     void refreshMenu();
     bool belongsHere(QObject* object) const;
