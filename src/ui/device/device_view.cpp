@@ -129,8 +129,15 @@ void DeviceView::wireGuessGame() {
 }
 
 void DeviceView::build() {
-    body_ = new ShellBody(*this);
-    body_->move(shellOrigin());
+    const QPoint resting((g::kWindow.width() - g::kShell.width()) / 2,
+                         (g::kWindow.height() - g::kShell.height()) / 2);
+    body_ = new ShellBody(
+        this, resting,
+        {.startWindowDrag = [this](auto answer) { model_.startWindowDrag(std::move(answer)); },
+         .openMenu = [this] { openShellMenu(); },
+         .openMenuWidget = [this]() -> const QWidget* {
+             return isShellMenuOpen() ? menu_ : nullptr;
+         }});
     body_->setAccessibleName(QStringLiteral("Device"));
     buildHeader();
     buildScreen();
@@ -248,9 +255,11 @@ void DeviceView::buildButtons() {
 }
 
 QPoint DeviceView::shellOrigin() const {
-    return QPoint((g::kWindow.width() - g::kShell.width()) / 2,
-                  (g::kWindow.height() - g::kShell.height()) / 2) +
-           dragOffset_;
+    return body_->origin();
+}
+
+QPoint DeviceView::dragOffset() const {
+    return body_->dragOffset();
 }
 
 void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
@@ -504,54 +513,6 @@ bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool DeviceView::startsDrag(QPoint p) const {
-    const QPointF c(g::kShell.width() / 2.0, g::kShell.height() / 2.0);
-    const double dx = (p.x() - c.x()) / c.x();
-    const double dy = (p.y() - c.y()) / c.y();
-    if (dx * dx + dy * dy > 1) return false;
-    if (g::kScreen.contains(p) || g::kButtonRow.contains(p)) return false;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (QRect(g::kButtonLeft[i], g::kButtonTop[i], g::kButtonSize, g::kButtonSize)
-                .contains(p)) {
-            return false;
-        }
-    }
-    return !(isShellMenuOpen() && menu_->geometry().contains(p));
-}
-
-void DeviceView::pressOnShell(QMouseEvent* event) {
-    // Only the primary button drags: the window system ties its own move to
-    // that button, and a secondary press only opens the shell menu.
-    if (drag_ || event->button() != Qt::LeftButton || !startsDrag(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const int press = ++pressCount_;
-    drag_ = Drag{press, event->button(), event->globalPosition(), dragOffset_, false};
-    body_->setCursor(Qt::ClosedHandCursor);
-    QPointer<DeviceView> self(this);
-    model_.startWindowDrag([self, press](bool hostMoves) {
-        if (!self || !self->drag_ || self->drag_->press != press) return;
-        // The host moves the window; this press needs nothing more here.
-        if (hostMoves) return;
-        self->drag_->moving = true;
-    });
-}
-
-void DeviceView::moveOnShell(QMouseEvent* event) {
-    if (!drag_ || !drag_->moving) return;
-    const QPointF travel = event->globalPosition() - drag_->start;
-    dragOffset_ = drag_->offsetAtStart + travel.toPoint();
-    body_->move(shellOrigin());
-}
-
-void DeviceView::releaseOnShell(QMouseEvent* event) {
-    if (!drag_ || event->button() != drag_->button) return;
-    drag_.reset();
-    body_->setCursor(Qt::OpenHandCursor);
 }
 
 }  // namespace pomvee::ui

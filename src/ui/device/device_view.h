@@ -81,7 +81,7 @@ class DeviceView : public QWidget {
 
     // Presentation state, for tests and tools.
     ScreenMode screenMode() const { return mode_; }
-    QPoint dragOffset() const { return dragOffset_; }
+    QPoint dragOffset() const;
     bool isShellMenuOpen() const;
     void openShellMenu();
     void closeShellMenu();
@@ -94,8 +94,6 @@ class DeviceView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    friend class device_parts::ShellBody;
-
     void build();
     void buildHeader();
     void buildScreen();
@@ -114,12 +112,6 @@ class DeviceView : public QWidget {
     void refreshMenu();
     bool belongsHere(QObject* object) const;
     bool inputHasFocus() const;
-
-    // Dragging, driven by the shell body.
-    bool startsDrag(QPoint shellPos) const;
-    void pressOnShell(QMouseEvent* event);
-    void moveOnShell(QMouseEvent* event);
-    void releaseOnShell(QMouseEvent* event);
 
     DeviceModel& model_;
     DeviceViewOptions options_;
@@ -154,16 +146,6 @@ class DeviceView : public QWidget {
     std::optional<std::string> shownPetName_;
     bool refreshing_ = false;
 
-    QPoint dragOffset_;
-    struct Drag {
-        int press = 0;
-        Qt::MouseButton button = Qt::NoButton;
-        QPointF start;
-        QPoint offsetAtStart;
-        bool moving = false;
-    };
-    std::optional<Drag> drag_;
-    int pressCount_ = 0;
     // The key press on its way up through the widgets, and whether it started
     // in an input control (compared by address only while it travels).
     const QEvent* keyInFlight_ = nullptr;
