@@ -204,14 +204,27 @@ const std::string kHostCall =
 const std::string kShowAudible = "show Mochi needs attention / Food hearts are empty. audible";
 const std::string kShowSilent = "show Mochi needs attention / Food hearts are empty. silent";
 
-TEST(NotificationRoute, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
+// A route through a host that answers as told, or with no host; the sounds,
+// the host and the local facility write into one log.
+struct RouteRig {
+    enum class Host { Present, None };
+    RouteRig(Host withHost, HostAnswer answer, NotificationPermission permission)
+        : host(log, answer),
+          desktop(log, permission),
+          route(sounds, withHost == Host::Present ? &host : nullptr, desktop) {}
+
     Log log;
-    TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Succeed);
-    FakeDesktop desktop(log, NotificationPermission::Granted);
-    NotificationRoute delivery(sounds, &host, desktop);
-    delivery.deliverAttentionNotification(notifying(true));
-    EXPECT_EQ(log, (Log{"beep", kHostCall}));
+    TestSounds sounds{log};
+    FakeHost host;
+    FakeDesktop desktop;
+    NotificationRoute route;
+};
+using Host = RouteRig::Host;
+
+TEST(NotificationRoute, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
+    RouteRig rig(Host::Present, HostAnswer::Succeed, NotificationPermission::Granted);
+    rig.route.deliverAttentionNotification(notifying(true));
+    EXPECT_EQ(rig.log, (Log{"beep", kHostCall}));
 }
 
 TEST(NotificationRoute, NothingHappensWhenTheDecisionSaysNothing) {
@@ -242,28 +255,20 @@ TEST(NotificationRoute, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
         {HostAnswer::Later, false, {kHostCall, kShowSilent}},
     };
     for (const Case& c : cases) {
-        Log log;
-        TestSounds sounds(log);
-        FakeHost host(log, c.answer);
-        FakeDesktop desktop(log, NotificationPermission::Granted);
-        NotificationRoute delivery(sounds, &host, desktop);
-        delivery.deliverAttentionNotification(notifying(c.beep));
-        for (auto& reply : std::exchange(host.pending, {}))
+        RouteRig rig(Host::Present, c.answer, NotificationPermission::Granted);
+        rig.route.deliverAttentionNotification(notifying(c.beep));
+        for (auto& reply : std::exchange(rig.host.pending, {}))
             reply(persist::CommandReply::failure("later"));
-        EXPECT_EQ(log, c.expected) << "beep " << c.beep;
+        EXPECT_EQ(rig.log, c.expected) << "beep " << c.beep;
     }
 }
 
 TEST(NotificationRoute, ALateHostSuccessShowsNothingLocally) {
-    Log log;
-    TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Later);
-    FakeDesktop desktop(log, NotificationPermission::Granted);
-    NotificationRoute delivery(sounds, &host, desktop);
-    delivery.deliverAttentionNotification(notifying(false));
-    ASSERT_EQ(host.pending.size(), 1u);
-    host.pending.front()(persist::CommandReply::success());
-    EXPECT_EQ(log, Log{kHostCall});
+    RouteRig rig(Host::Present, HostAnswer::Later, NotificationPermission::Granted);
+    rig.route.deliverAttentionNotification(notifying(false));
+    ASSERT_EQ(rig.host.pending.size(), 1u);
+    rig.host.pending.front()(persist::CommandReply::success());
+    EXPECT_EQ(rig.log, Log{kHostCall});
 }
 
 TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
@@ -297,15 +302,12 @@ TEST(NotificationRoute, WithoutAHostThePermissionDecidesWhetherToShow) {
         {NotificationPermission::Undecided, NotificationPermission::Undecided, {"ask"}},
     };
     for (const Case& c : cases) {
-        Log log;
-        TestSounds sounds(log);
-        FakeDesktop desktop(log, c.before);
-        NotificationRoute delivery(sounds, nullptr, desktop);
-        delivery.deliverAttentionNotification(notifying(false));
+        RouteRig rig(Host::None, HostAnswer::Succeed, c.before);
+        rig.route.deliverAttentionNotification(notifying(false));
         // Nothing is shown while the question is open.
-        EXPECT_EQ(log.size(), c.answer ? 1u : c.expected.size());
-        if (c.answer) desktop.answer(*c.answer);
-        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(rig.log.size(), c.answer ? 1u : c.expected.size());
+        if (c.answer) rig.desktop.answer(*c.answer);
+        EXPECT_EQ(rig.log, c.expected);
     }
 }
 
