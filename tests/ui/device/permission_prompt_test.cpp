@@ -40,7 +40,7 @@ class PermissionPromptTest : public ::testing::Test {
 
 TEST_F(PermissionPromptTest, AsksOnTheDeviceAndAnswersWithTheChoice) {
     controller.start();
-    device.show();
+    device->show();
     std::vector<NotificationPermission> answers;
     prompt.ask([&](NotificationPermission p) { answers.push_back(p); });
     EXPECT_TRUE(prompt.isVisible());
@@ -54,7 +54,7 @@ TEST_F(PermissionPromptTest, AsksOnTheDeviceAndAnswersWithTheChoice) {
 
 TEST_F(PermissionPromptTest, TheAnswerIsKeptSoTheUserIsAskedOnce) {
     controller.start();
-    device.show();
+    device->show();
     LatePermissionPrompt late;
     PermittedNotifications notifications(store, late, quiet);
     NotificationPermission got = NotificationPermission::Undecided;
