@@ -8,9 +8,10 @@
 #include "desktop/app_icon.h"
 #include "desktop/main_window.h"
 #include "persist/pet_storage.h"
-#include "ui/app/app_controller.h"
-#include "ui/app/interface.h"
+#include "ui/app/interface_wiring.h"
 #include "ui/app/settings_store.h"
+#include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
@@ -21,12 +22,12 @@ int main(int argc, char** argv) {
     persist::LocalStoreStorage storage(store);
     ui::LocalWindowShell shell;
     ui::NoHostEvents events;
-    host::MainWindow window;
+    desktop::MainWindow window;
     window.setHidesOnClose(false);
-    window.setWindowIcon(host::appIcon());
-    ui::Interface interface({storage, store, shell, events, nullptr});
-    window.setContent(interface.device());
+    window.setWindowIcon(desktop::appIcon());
+    ui::InterfaceWiring wiring({storage, store, shell, events, nullptr});
+    window.setContent(wiring.device());
     window.showMainWindow();
-    interface.controller().start();
+    wiring.controller().start();
     return app.exec();
 }

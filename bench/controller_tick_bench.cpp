@@ -10,8 +10,7 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
-#include "ui/app/quiet_services.h"
+#include "ui/controller/app_controller.h"
 
 namespace {
 
@@ -25,12 +24,9 @@ void BM_ControllerTick(benchmark::State& state) {
         persist::createSaveDocument(sim::setDeviceClock(sim::createPet(kStart), kStart), kStart));
     saves.values[key] = youngPet;
     persist::LocalStoreStorage storage(saves);
-    ui::LocalWindowShell window;
-    ui::NoHostEvents events;
-    ui::QuietServices quiet;
     sim::Timestamp now = kStart + 10 * 60 * 1000;
     ui::AppController controller(
-        {storage, preferences, window, events, quiet, quiet, quiet, [&] { return now; }});
+        {.storage = storage, .preferences = preferences, .clock = [&] { return now; }});
     controller.load();
     if (!controller.state().pet) {
         state.SkipWithError("the pet did not load");

@@ -11,11 +11,12 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
-#include "ui/device/device_painter.h"
+#include "ui/app/controller_actions.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
+#include "ui/device/shell_painting.h"
+#include "ui/kit/painting.h"
 #include "ui/screen/pet_stage.h"
-#include "ui/app/quiet_services.h"
 
 namespace {
 
@@ -30,14 +31,13 @@ void BM_DeviceFrame(benchmark::State& state) {
     saves.values[std::string(persist::kCurrentSaveKey)] =
         persist::saveDocumentText(persist::createSaveDocument(pet, kStart));
     persist::LocalStoreStorage storage(saves);
-    ui::LocalWindowShell window;
-    ui::NoHostEvents events;
-    ui::QuietServices still;
     ui::AppController controller(
-        {storage, preferences, window, events, still, still, still, [] { return kStart + 1; }});
+        {.storage = storage, .preferences = preferences, .clock = [] { return kStart + 1; }});
     controller.start();
     double stageMs = 0;
-    ui::DeviceView device(controller, nullptr, {.stageClock = [&stageMs] { return stageMs; }});
+    const auto shown = ui::createControlledDevice(controller, nullptr,
+                                                  {.stageClock = [&stageMs] { return stageMs; }});
+    ui::DeviceView& device = *shown;
     device.show();
     QCoreApplication::processEvents();
     ui::PetStage* stage = device.petStage();

@@ -34,7 +34,7 @@ bool optionalTimeUpTo(const std::optional<Timestamp>& value, Timestamp limit) {
     return !value || timeUpTo(*value, limit);
 }
 
-void checkOg(const sim::OgState& og, Timestamp limit) {
+void checkOg(const sim::OgState& og, Timestamp limit, Timestamp now) {
     using sim::ClockState;
     require(og.isPaused ==
                 (og.clockState == ClockState::Paused || og.clockState == ClockState::Setting),
@@ -71,9 +71,12 @@ void checkOg(const sim::OgState& og, Timestamp limit) {
         require(timeUpTo(moment, limit), "device moment up to lastUpdatedAt");
     }
     for (const auto& moment : {og.clockSetAt, og.sicknessStartedAt, og.attentionCall.startedAt,
-                               og.death.diedAt, og.evolution.evolutionAnimationStartedAt}) {
+                               og.evolution.evolutionAnimationStartedAt}) {
         require(optionalTimeUpTo(moment, limit), "optional device moment up to lastUpdatedAt");
     }
+    // A dead pet is not advanced again, so its lastUpdatedAt may lie before its
+    // death; the moment of death is only limited by the load.
+    require(optionalTimeUpTo(og.death.diedAt, now), "diedAt up to the load moment");
 }
 
 void checkPet(const sim::Pet& pet, Timestamp now) {
@@ -88,7 +91,7 @@ void checkPet(const sim::Pet& pet, Timestamp now) {
     }
     require(s.hunger == sim::heartsToPercent(pet.og.hungerHearts), "hunger follows hearts");
     require(s.happiness == sim::heartsToPercent(pet.og.happyHearts), "happiness follows hearts");
-    checkOg(pet.og, pet.lastUpdatedAt);
+    checkOg(pet.og, pet.lastUpdatedAt, now);
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ QByteArray bitmapOf(const QImage& source) {
 
 QByteArray iconFile() {
     std::vector<QByteArray> entries;
-    for (int size : pomvee::host::kAppIconSizes) {
-        const QImage image = pomvee::host::drawAppIcon(size);
+    for (int size : pomvee::desktop::kAppIconSizes) {
+        const QImage image = pomvee::desktop::drawAppIcon(size);
         entries.push_back(size >= kPngEntryMinSizePx ? pngOf(image) : bitmapOf(image));
     }
     QByteArray out;
@@ -86,7 +86,7 @@ QByteArray iconFile() {
     putU16(out, static_cast<std::uint16_t>(entries.size()));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int size = pomvee::host::kAppIconSizes[i];
+        const int size = pomvee::desktop::kAppIconSizes[i];
         out.append(static_cast<char>(size >= 256 ? 0 : size));  // 0 means 256
         out.append(static_cast<char>(size >= 256 ? 0 : size));
         out.append('\0');  // no palette
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pomvee-icon-gen: cannot write %s\n", argv[1]);
         return 1;
     }
-    if (!writeFile(argv[2], pngOf(pomvee::host::drawAppIcon(kLinuxIconSizePx)))) {
+    if (!writeFile(argv[2], pngOf(pomvee::desktop::drawAppIcon(kLinuxIconSizePx)))) {
         std::fprintf(stderr, "pomvee-icon-gen: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -24,12 +24,12 @@
 
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
-#include "ui/app/app_controller.h"
+#include "ui/app/controller_actions.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
 #include "ui/game/guess_game.h"
 #include "ui/screen/pet_scene.h"
 #include "ui/screen/pet_stage.h"
-#include "ui/app/quiet_services.h"
 
 namespace {
 
@@ -252,11 +252,9 @@ int runDevice(const Options& options) {
         }
     }
     persist::LocalStoreStorage storage(saves, [](std::string_view) {});
-    ui::LocalWindowShell window;
-    ui::NoHostEvents events;
-    ui::QuietServices still;  // the picture needs no sound, notifications or ticks
+    // The picture needs no host, sound, notifications or ticks: the defaults.
     ui::AppController controller(
-        {storage, preferences, window, events, still, still, still, [now] { return now; }});
+        {.storage = storage, .preferences = preferences, .clock = [now] { return now; }});
     controller.start();  // the in-memory load completes at once
 
     double stageMs = 0;
@@ -266,10 +264,11 @@ int runDevice(const Options& options) {
         targets =
             ui::seededUniformSource(static_cast<std::uint64_t>(wholeNumber(options, "--seed", 0)));
     }
-    ui::DeviceView device(controller, nullptr,
-                          {.stageClock = [&stageMs] { return stageMs; },
-                           .gamePauseTimer = &pauses,
-                           .gameRandom = targets});
+    const auto shown = ui::createControlledDevice(controller, nullptr,
+                                                  {.stageClock = [&stageMs] { return stageMs; },
+                                                   .gamePauseTimer = &pauses,
+                                                   .gameRandom = targets});
+    ui::DeviceView& device = *shown;
     device.show();
     QCoreApplication::processEvents();
     for (char letter : keys) {

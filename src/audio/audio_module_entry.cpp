@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "audio/qt_audio_output.h"
+#include "audio/audio_sink_output.h"
 
 extern "C" Q_DECL_EXPORT pomvee::ui::NoteOutput* pomveeCreateNoteOutput(
     int abiVersion, pomvee::ui::ToneRenderer render) {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 namespace {
 
 // The creature on the screen, one letter a pixel ('#' dark), 7 x 5.
@@ -105,4 +105,4 @@ QIcon appIcon() {
     return QIcon(new AppIconEngine);
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 // The sizes of the icon files; the largest is for installers and file managers.
 inline constexpr std::array<int, 6> kAppIconSizes = {16, 24, 32, 48, 64, 256};
@@ -18,4 +18,4 @@ QImage drawAppIcon(int sizePx);
 // asked for, so a running program keeps no picture of every size.
 QIcon appIcon();
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 EventLoopChannel::EventLoopChannel(persist::CommandChannel& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
@@ -21,24 +21,4 @@ void EventLoopChannel::invoke(const std::string& name, const nlohmann::json& arg
         Qt::QueuedConnection);
 }
 
-void HostEventBus::listen(const std::string& event, std::function<void()> handler,
-                          ui::Answer subscribed) {
-    listeners_.emplace_back(event, std::move(handler));
-    QMetaObject::invokeMethod(
-        this, [subscribed = std::move(subscribed)] { subscribed(true); }, Qt::QueuedConnection);
-}
-
-void HostEventBus::send(const std::string& event) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, event] {
-            // A copy: a handler may subscribe further listeners while it runs.
-            const auto listeners = listeners_;
-            for (const auto& [name, handler] : listeners) {
-                if (name == event) handler();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

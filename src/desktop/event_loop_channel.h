@@ -9,13 +9,10 @@
 
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "persist/command_channel.h"
-#include "ui/app/window_shell.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 class EventLoopChannel final : public QObject, public persist::CommandChannel {
     Q_OBJECT
@@ -32,21 +29,4 @@ class EventLoopChannel final : public QObject, public persist::CommandChannel {
     persist::CommandChannel& commands_;
 };
 
-// The host's events to the interface (`pet-save-reset`), delivered from the
-// event loop to every listener of that event.
-class HostEventBus final : public QObject, public ui::HostEvents {
-    Q_OBJECT
-
-  public:
-    using QObject::QObject;
-
-    void listen(const std::string& event, std::function<void()> handler,
-                ui::Answer subscribed) override;
-    // Sends `event` with no payload; a listener that is gone is skipped.
-    void send(const std::string& event);
-
-  private:
-    std::vector<std::pair<std::string, std::function<void()>>> listeners_;
-};
-
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

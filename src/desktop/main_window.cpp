@@ -6,13 +6,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace pomvee::host {
+#include "ui/kit/device_geometry.h"
+
+namespace pomvee::desktop {
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     setWindowTitle(QStringLiteral("Pomvee"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(kMainWindowWidth, kMainWindowHeight);  // fixed: no resizing by the edges
+    setFixedSize(ui::device_geometry::kWindow);  // fixed: no resizing by the edges
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     centreOnScreen();
@@ -65,4 +67,4 @@ std::function<void()> HostWindowShell::watchRefreshTriggers(std::function<void()
     return ui::watchApplicationRefreshTriggers(std::move(onRefresh));
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -1,16 +1,15 @@
 #pragma once
 
-// The one window: frameless, transparent, 340 x 450, centred when created.
-// A request to close it hides it; only the tray's Quit ends the program.
+// The one window: frameless, transparent, as large as the drawn device,
+// centred when created. In `pomvee` a request to close it hides it, and only
+// the tray's Quit ends the program; in `pomvee-standalone` closing it ends the
+// program.
 
 #include <QWidget>
 
-#include "ui/app/window_shell.h"
+#include "ui/controller/window_shell.h"
 
-namespace pomvee::host {
-
-inline constexpr int kMainWindowWidth = 340;
-inline constexpr int kMainWindowHeight = 450;
+namespace pomvee::desktop {
 
 class MainWindow final : public QWidget {
     Q_OBJECT
@@ -47,4 +46,4 @@ class HostWindowShell final : public ui::WindowShell {
     MainWindow& window_;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 std::unique_ptr<Tray> Tray::create(const QIcon& icon, TrayActions actions, std::string* error) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -34,4 +34,4 @@ Tray::Tray(const QIcon& icon, TrayActions actions) : actions_(std::move(actions)
     icon_.show();
 }
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

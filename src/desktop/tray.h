@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 struct TrayActions {
     std::function<void()> show;
@@ -37,4 +37,4 @@ class Tray final {
     QSystemTrayIcon icon_;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

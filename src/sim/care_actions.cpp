@@ -68,7 +68,7 @@ Pet finishAction(Pet pet, RawStats stats, Timestamp now) {
 
 int heartsForGuesses(int guesses) {
     if (guesses >= kGuessesForTwoHearts) return 2;
-    if (guesses >= kGuessesToWin) return 1;
+    if (outcomeForGuesses(guesses) == GameOutcome::Win) return 1;
     return 0;
 }
 
@@ -235,6 +235,10 @@ Pet applyPetAction(const Pet& pet, CareAction action, Timestamp now) {
 
 Pet applyPetAction(const Pet& pet, std::string_view actionKey, Timestamp now) {
     return applyCare(pet, careActionFromWord(actionKey), now);
+}
+
+GameOutcome outcomeForGuesses(int correctGuesses) {
+    return correctGuesses >= kGuessesToWin ? GameOutcome::Win : GameOutcome::Loss;
 }
 
 }  // namespace pomvee::sim

@@ -17,6 +17,9 @@ inline constexpr int kGameRounds = 5;
 inline constexpr int kGuessesToWin = 3;
 inline constexpr int kGuessesForTwoHearts = kGameRounds;
 
+enum class GameOutcome { Win, Loss };
+GameOutcome outcomeForGuesses(int correctGuesses);
+
 Pet setDeviceClock(const Pet& pet, Timestamp now);
 Pet startPetWithName(const Pet& pet, std::string_view name, Timestamp now);
 // `text` is UTF-8; the length limit counts UTF-16 code units.

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "desktop/event_loop_channel.h"
+#include "desktop/host_event_bus.h"
 #include "qt_app_test.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 namespace {
 
 // Answers each call at once with its own name, as the host's table does.
@@ -73,4 +74,4 @@ TEST_F(EventLoopTest, EventsReachEveryListenerOfThatEventLater) {
 }
 
 }  // namespace
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -10,7 +10,7 @@
 #include "desktop/tray.h"
 #include "qt_app_test.h"
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 namespace {
 
 using DesktopTest = QtAppTest;
@@ -87,4 +87,4 @@ TEST_F(DesktopTest, TheIconComesInEverySizeItIsShownAt) {
 }
 
 }  // namespace
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-namespace pomvee::host {
+namespace pomvee::desktop {
 
 class QtAppTest : public ::testing::Test {
   protected:
@@ -21,4 +21,4 @@ class QtAppTest : public ::testing::Test {
     static inline QApplication* app_ = nullptr;
 };
 
-}  // namespace pomvee::host
+}  // namespace pomvee::desktop

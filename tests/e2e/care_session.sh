@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_take_programs "$@"
 e2e_start_desktop
 
-start_pomvee
-wait_for_window
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+start_pomvee_until_saved
 born=$(field bornAt)
 
 # The name entry has the keyboard focus when it is shown.

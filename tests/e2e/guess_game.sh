@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_take_programs "$@"
 e2e_start_desktop
 
-start_pomvee
-wait_for_window
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+start_pomvee_until_saved
 name_pet_with_start Dot
 wait_for_field clockState running
 played_before=$(field lastPlayedAt)

@@ -8,9 +8,7 @@ e2e_start_desktop
 
 maps_hold() { grep -q -- "$1" "/proc/$POMVEE_PID/maps"; }
 
-start_pomvee
-wait_for_window
-wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+start_pomvee_until_saved
 name_pet_with_start Idle
 wait_for_field clockState running
 sleep 1

@@ -179,6 +179,13 @@ wait_for_window() {
     MAIN_WINDOW=$(main_window)
 }
 
+# The usual start: the program, its window, and the first save it writes.
+start_pomvee_until_saved() {
+    start_pomvee
+    wait_for_window
+    wait_until 10 test -s "$SAVE" || fail "no save was written after start"
+}
+
 # Sets X, Y, WIDTH and HEIGHT of a window.
 window_geometry() {
     local key value

@@ -16,6 +16,8 @@
 #include "temp_folder.h"
 
 #ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -194,17 +196,56 @@ TEST_P(SaveFilesTest, ARefusedRenameReportsAndLeavesTheTargetAlone) {
 }
 
 #ifndef _WIN32
+// Root passes every permission check, so as root `check` runs in a child
+// process that has given root up for the unprivileged user `nobody`, on the
+// files of `tree`, which that user then owns. It returns what went wrong, or
+// nothing.
+std::string asUnprivilegedUser(const fs::path& tree, const std::function<std::string()>& check) {
+    if (::geteuid() != 0) return check();
+    constexpr uid_t kNobody = 65534;
+    if (::chown(tree.c_str(), kNobody, kNobody) != 0) return "cannot hand the folder over";
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return "cannot hand a file over";
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child < 0) return "no child process";
+    if (child == 0) {
+        ::close(fds[0]);
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const std::string result =
+            !dropped ? "cannot become the unprivileged user"
+                     : (::getuid() == 0 ? "still root after setuid" : check());
+        const ssize_t written = ::write(fds[1], result.data(), result.size());
+        ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the check did not finish";
+    return result;
+}
+
 TEST_P(SaveFilesTest, AReadOnlyFolderKeepsThePreviousSave) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     ASSERT_TRUE(files_.write("{\"old\":1}").ok);
     // With the temporary file already there, only the rename needs the folder's permission.
     putFile(temporary(), "");
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const Status written = files_.write("{\"new\":1}");
-    fs::permissions(folder_, fs::perms::owner_all);
-    EXPECT_FALSE(written.ok);
-    EXPECT_FALSE(written.error.empty());
-    EXPECT_EQ(fileBytes(current()), "{\"old\":1}");
+    const std::string failure = asUnprivilegedUser(temp_.path(), [&]() -> std::string {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        const Status written = files_.write("{\"new\":1}");
+        fs::permissions(folder_, fs::perms::owner_all);
+        if (written.ok) return "the write into a read-only folder succeeded";
+        if (written.error.empty()) return "the failure has no message";
+        if (fileBytes(current()) != "{\"old\":1}") return "the previous save changed";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
 }
 #endif
 

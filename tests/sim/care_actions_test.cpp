@@ -265,5 +265,13 @@ TEST(Names, NormalisedToSixteenUtf16UnitsWithSingleSpaces) {
     EXPECT_EQ(started.og.clockSetAt, kT + 7);
 }
 
+TEST(GameOutcome, ThreeOrMoreCorrectGuessesWin) {
+    const GameOutcome expected[] = {GameOutcome::Loss, GameOutcome::Loss, GameOutcome::Loss,
+                                    GameOutcome::Win,  GameOutcome::Win,  GameOutcome::Win};
+    for (int guesses = 0; guesses <= kGameRounds; ++guesses) {
+        EXPECT_EQ(outcomeForGuesses(guesses), expected[guesses]) << guesses << " correct guesses";
+    }
+}
+
 }  // namespace
 }  // namespace pomvee::sim

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string_view>
 
 #include "fixtures.h"
 #include "sim/pet.h"
@@ -85,19 +87,35 @@ TEST(CreatePet, NewEggHasDocumentedDefaults) {
     EXPECT_EQ(createPet(kT, "  Odd  ").name, "  Odd  ");  // not normalised here
 }
 
+// Every value from the first to `last` has a word of its own that reads back
+// as that value; a value missing from its table would have no word.
+template <typename Enum, typename FromWord>
+void expectEveryValueRoundTrips(Enum last, FromWord fromWord) {
+    std::set<std::string_view> words;
+    for (int i = 0; i <= static_cast<int>(last); ++i) {
+        const auto value = static_cast<Enum>(i);
+        const std::string_view word = toWord(value);
+        EXPECT_FALSE(word.empty()) << "value " << i << " has no word";
+        EXPECT_TRUE(words.insert(word).second) << word << " names two values";
+        EXPECT_EQ(fromWord(word), value) << word;
+    }
+}
+
 TEST(Words, EveryEnumerationRoundTripsThroughItsStoredWord) {
+    expectEveryValueRoundTrips(Stage::Elder, stageFromWord);
+    expectEveryValueRoundTrips(Mood::Dead, moodFromWord);
+    expectEveryValueRoundTrips(ClockState::Paused, clockStateFromWord);
+    expectEveryValueRoundTrips(AttentionKind::Discipline, attentionKindFromWord);
+    expectEveryValueRoundTrips(DeathCause::Unknown, deathCauseFromWord);
+    expectEveryValueRoundTrips(CharacterForm::Sage, characterFormFromWord);
+    expectEveryValueRoundTrips(CareAction::Discipline, careActionFromWord);
+}
+
+TEST(Words, StoredWordsAreExactAndCaseSensitive) {
     EXPECT_EQ(toWord(DeathCause::OldAge), "old-age");
-    EXPECT_EQ(deathCauseFromWord("old-age"), DeathCause::OldAge);
     EXPECT_EQ(toWord(CharacterForm::Starborn), "starborn");
-    EXPECT_EQ(stageFromWord("Egg"), std::nullopt);  // case-sensitive
-    for (int i = 0; i <= static_cast<int>(CharacterForm::Sage); ++i) {
-        const auto form = static_cast<CharacterForm>(i);
-        EXPECT_EQ(characterFormFromWord(toWord(form)), form);
-    }
-    for (int i = 0; i <= static_cast<int>(CareAction::Discipline); ++i) {
-        const auto action = static_cast<CareAction>(i);
-        EXPECT_EQ(careActionFromWord(toWord(action)), action);
-    }
+    EXPECT_EQ(stageFromWord("Egg"), std::nullopt);
+    EXPECT_EQ(careActionFromWord(""), std::nullopt);
 }
 
 }  // namespace

@@ -18,10 +18,11 @@
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
 #include "sim/pet.h"
-#include "ui/app/app_controller.h"
-#include "ui/app/timers.h"
-#include "ui/app/window_shell.h"
-#include "ui/notify/attention_notifier.h"
+#include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
+#include "ui/controller/window_shell.h"
+#include "ui/kit/timers.h"
+#include "ui/notify/attention_decision.h"
 #include "ui/sound/sound_cues.h"
 
 namespace pomvee::ui {
@@ -134,14 +135,14 @@ class TestSounds final : public SoundCues {
     TestSounds() = default;
     explicit TestSounds(Log& log) : log_(&log) {}
 
-    std::vector<GameOutcome> jingles;
+    std::vector<sim::GameOutcome> jingles;
 
     void playActionCue(sim::CareAction action, bool on) override {
         note("cue:" + std::string(sim::toWord(action)) + (on ? ":on" : ":off"));
     }
-    void playGameJingle(GameOutcome outcome, bool on) override {
+    void playGameJingle(sim::GameOutcome outcome, bool on) override {
         jingles.push_back(outcome);
-        note(std::string("jingle:") + (outcome == GameOutcome::Win ? "win" : "loss") +
+        note(std::string("jingle:") + (outcome == sim::GameOutcome::Win ? "win" : "loss") +
              (on ? ":on" : ":off"));
     }
     void playAttentionBeep() override { note("beep"); }
@@ -208,8 +209,14 @@ struct ControllerDoubles {
     explicit ControllerDoubles(TestStorage::Options storageOptions, sim::Timestamp at)
         : storage(storageOptions), now(at) {}
     ControllerServices services() {
-        return {storage, preferences, window, events, sounds, attention, ticks,
-                [this] { return now; }};
+        return {.storage = storage,
+                .preferences = preferences,
+                .window = window,
+                .events = events,
+                .sounds = sounds,
+                .attention = attention,
+                .tickTimer = ticks,
+                .clock = [this] { return now; }};
     }
 
     TestStorage storage;

@@ -1,7 +1,7 @@
 #include "ui/app/settings_store.h"
 
 #include "pomvee/identity.h"
-#include "ui/app/qt_text.h"
+#include "ui/kit/qt_text.h"
 
 namespace pomvee::ui {
 namespace {

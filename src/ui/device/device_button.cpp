@@ -6,10 +6,12 @@
 
 #include <cmath>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/focus_ring.h"
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
 #include "ui/navigation/navigation.h"
 
 namespace pomvee::ui::device_parts {

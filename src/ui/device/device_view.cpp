@@ -15,12 +15,8 @@
 #include <cmath>
 
 #include "sim/pet.h"
-#include "ui/app/app_controller.h"
-#include "ui/app/qt_text.h"
-#include "ui/device/device_accessible.h"
 #include "ui/device/device_button.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
+#include "ui/device/device_model.h"
 #include "ui/device/flat_button.h"
 #include "ui/device/header_plate.h"
 #include "ui/device/icon_row.h"
@@ -29,10 +25,16 @@
 #include "ui/device/name_entry.h"
 #include "ui/device/shell_body.h"
 #include "ui/device/shell_menu.h"
+#include "ui/device/shell_painting.h"
 #include "ui/device/swatch.h"
-#include "ui/device/text_box.h"
 #include "ui/game/game_view.h"
 #include "ui/game/guess_game.h"
+#include "ui/kit/device_accessible.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/text_box.h"
 #include "ui/navigation/action_menu.h"
 #include "ui/pages/memorial_pages.h"
 #include "ui/pages/status_format.h"
@@ -55,26 +57,12 @@ QString stageAndForm(const sim::Pet& pet) {
            qs(formText(pet.og.evolution.characterForm));
 }
 
-// Forwards the navigation's calls to the controller.
-class ControllerActions final : public NavigationActions {
-  public:
-    explicit ControllerActions(AppController& controller) : controller_(controller) {}
-    void onAction(sim::CareAction action) override { controller_.actWithCue(action); }
-    void onSetClock() override { controller_.setClock(); }
-    void onTogglePause() override { controller_.togglePause(); }
-    void onReset() override { controller_.reset(); }
-
-  private:
-    AppController& controller_;
-};
-
 }  // namespace
 
 using namespace device_parts;
 
-DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOptions options)
-    : QWidget(parent), controller_(controller), options_(std::move(options)) {
-    actions_ = std::make_unique<ControllerActions>(controller_);
+DeviceView::DeviceView(DeviceModel& model, QWidget* parent, DeviceViewOptions options)
+    : QWidget(parent), model_(model), options_(std::move(options)) {
     if (!options_.careReactionTimer) {
         ownCareTimer_ = std::make_unique<QtRestartableTimer>();
         options_.careReactionTimer = ownCareTimer_.get();
@@ -96,23 +84,20 @@ DeviceView::DeviceView(AppController& controller, QWidget* parent, DeviceViewOpt
         options_.game = ownGame_.get();
     }
     navigation_ = std::make_unique<Navigation>(NavigationServices{
-        *actions_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
+        model_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
 
     setFixedSize(g::kWindow);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Pomvee"));
-    installDeviceAccessibility();
+    markAsDeviceRoot(this);
     build();
     if (guessGame_) wireGuessGame();
 
-    connect(&controller_, &AppController::stateChanged, this, &DeviceView::onStateChanged);
     // The device itself holds the focus at first, so no icon or button wears a
     // focus ring until the user tabs to it; the keys work either way.
     setFocus(Qt::OtherFocusReason);
-    connect(&controller_, &AppController::shellColorChanged, this, &DeviceView::refresh);
-    connect(&controller_, &AppController::alwaysOnTopChanged, this, &DeviceView::refresh);
     navigation_->setChangeListener([this] { refresh(); });
     qApp->installEventFilter(this);
     onStateChanged();
@@ -127,15 +112,13 @@ DeviceView::~DeviceView() {
 void DeviceView::wireGuessGame() {
     gameView_ = new GameView(*guessGame_, nullptr, options_.stageClock);
     setViewWidget(ScreenView::Game, gameView_);
-    gameView_->setPet(controller_.state().pet);
-    connect(&controller_, &AppController::stateChanged, gameView_,
-            [this] { gameView_->setPet(controller_.state().pet); });
+    gameView_->setPet(model_.pet());
     guessGame_->setHooks({
-        .completed = [this](int correct) { controller_.completeGameWithJingle(correct); },
+        .completed = [this](int correct) { model_.completeGame(correct); },
         .finished =
-            [this](GameOutcome outcome) {
-                navigation_->setGameReaction(outcome == GameOutcome::Win ? Reaction::GameWin
-                                                                         : Reaction::GameLoss);
+            [this](sim::GameOutcome outcome) {
+                navigation_->setGameReaction(outcome == sim::GameOutcome::Win ? Reaction::GameWin
+                                                                              : Reaction::GameLoss);
             },
         .changed =
             [this] {
@@ -146,10 +129,27 @@ void DeviceView::wireGuessGame() {
 }
 
 void DeviceView::build() {
-    body_ = new ShellBody(*this);
-    body_->move(shellOrigin());
+    const QPoint resting((g::kWindow.width() - g::kShell.width()) / 2,
+                         (g::kWindow.height() - g::kShell.height()) / 2);
+    body_ = new ShellBody(
+        this, resting,
+        {.startWindowDrag = [this](auto answer) { model_.startWindowDrag(std::move(answer)); },
+         .openMenu = [this] { openShellMenu(); },
+         .openMenuWidget = [this]() -> const QWidget* {
+             return isShellMenuOpen() ? menu_ : nullptr;
+         }});
     body_->setAccessibleName(QStringLiteral("Device"));
+    buildHeader();
+    buildScreen();
+    buildButtons();
+    menu_ = new ShellMenu(
+        body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
+        [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
+    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
+    menu_->hide();
+}
 
+void DeviceView::buildHeader() {
     header_ = new HeaderPlate(body_);
     header_->setGeometry(namePlateRect().toAlignedRect());
     nameText_ = new TextBox(
@@ -160,7 +160,11 @@ void DeviceView::build() {
         header_,
         TextBox::text(style::font(style::kPlateStatus), style::color(style::kPlateText),
                       Qt::AlignLeft | Qt::AlignVCenter, style::color(style::kPlateShadow, 0x7a)));
+}
 
+// Bottom to top: the pet, the pages, the icon rows, the readouts, the error
+// strip, the message and the lights-off overlay.
+void DeviceView::buildScreen() {
     screen_ = new QWidget(body_);
     screen_->setAccessibleName(QStringLiteral("Pet screen"));
     screen_->setGeometry(g::kInterior);
@@ -178,13 +182,23 @@ void DeviceView::build() {
     memorialPages->hide();
     views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
 
+    buildIconRows();
+    buildReadouts();
+    buildNotices();
+    lightsOff_ = new LightsOverlay(screen_);
+    lightsOff_->hide();
+}
+
+void DeviceView::buildIconRows() {
     auto select = [this](int index) { navigation_->select(index); };
     topRow_ = new IconRow(screen_, g::kTopRow, 0, static_cast<int>(kActionMenuSplit),
                           QStringLiteral("top LCD menu icons"), select);
     bottomRow_ = new IconRow(screen_, g::kBottomRow, static_cast<int>(kActionMenuSplit),
                              static_cast<int>(kActionMenuSize - kActionMenuSplit),
                              QStringLiteral("bottom LCD menu icons"), select);
+}
 
+void DeviceView::buildReadouts() {
     readoutLine_ = new QWidget(screen_);
     readoutLine_->setAccessibleName(QStringLiteral("Readouts"));
     readoutLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -202,7 +216,11 @@ void DeviceView::build() {
     readoutLine_->setGeometry(g::kReadoutsLeft,
                               g::kInterior.height() - g::kReadoutsFootGap - readoutHeight,
                               x - g::kReadoutGap, readoutHeight);
+}
 
+// The error strip over the readouts, and the message that fills the screen
+// when there is no pet.
+void DeviceView::buildNotices() {
     errorStrip_ = new TextBox(
         screen_, TextBox::boxed(style::font(style::kErrorStrip), style::color(style::kShellInk),
                                 style::color(style::kHighlight, 0xdb), rgba(0x44261794),
@@ -219,10 +237,9 @@ void DeviceView::build() {
     message_ = new TextBox(screen_, messageLook);
     markAsStatusMessage(message_);
     message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
+}
 
-    lightsOff_ = new LightsOverlay(screen_);
-    lightsOff_->hide();
-
+void DeviceView::buildButtons() {
     auto* row = new QWidget(body_);
     row->setAccessibleName(QStringLiteral("Device buttons"));
     row->setGeometry(g::kButtonRow.left(), g::kButtonRow.top() - kButtonFacePad,
@@ -235,18 +252,14 @@ void DeviceView::build() {
         connect(buttons_[i], &QAbstractButton::clicked, this,
                 [this, b = which[i]] { navigation_->click(b); });
     }
-
-    menu_ = new ShellMenu(
-        body_, [this](std::string_view key) { controller_.onShellColorChange(std::string(key)); },
-        [this](bool on) { controller_.onAlwaysOnTopChange(on); }, [this] { closeShellMenu(); });
-    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
-    menu_->hide();
 }
 
 QPoint DeviceView::shellOrigin() const {
-    return QPoint((g::kWindow.width() - g::kShell.width()) / 2,
-                  (g::kWindow.height() - g::kShell.height()) / 2) +
-           dragOffset_;
+    return body_->origin();
+}
+
+QPoint DeviceView::dragOffset() const {
+    return body_->dragOffset();
 }
 
 void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
@@ -261,11 +274,16 @@ void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
     refresh();
 }
 
+void DeviceView::showState() {
+    if (gameView_) gameView_->setPet(model_.pet());
+    onStateChanged();
+}
+
 void DeviceView::onStateChanged() {
-    const AppState& state = controller_.state();
+    const auto& pet = model_.pet();
     refreshing_ = true;
-    navigation_->onPetChanged(state.pet);
-    navigation_->setNameEntryShown(state.pet && isFreshEgg(*state.pet));
+    navigation_->onPetChanged(pet);
+    navigation_->setNameEntryShown(pet && isFreshEgg(*pet));
     refreshing_ = false;
     refresh();
 }
@@ -273,7 +291,7 @@ void DeviceView::onStateChanged() {
 void DeviceView::refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    body_->setShellColor(controller_.shellColor());
+    body_->setShellColor(model_.shellColor());
     refreshHeader();
     refreshScreen();
     refreshButtons();
@@ -282,7 +300,7 @@ void DeviceView::refresh() {
 }
 
 void DeviceView::refreshHeader() {
-    const auto& pet = controller_.state().pet;
+    const auto& pet = model_.pet();
     nameText_->setText(pet ? QString::fromStdString(pet->name) : qs(sim::kDefaultPetName));
     statusText_->setText(pet ? stageAndForm(*pet) : QStringLiteral("loading"));
 
@@ -306,24 +324,37 @@ void DeviceView::refreshHeader() {
         QRectF(left + nameShown + kGap, 0, statusShown, header_->height()).toAlignedRect());
     const QFontMetricsF nameMetrics(nameText_->look().font);
     const double baseline = (header_->height() - nameMetrics.height()) / 2 + nameMetrics.ascent();
-    const double textSize = 12.48;
+    // The divider is as tall as the name's capitals (0.72 of its size) and
+    // stands a little below the baseline, as a stroke beside the text would.
+    const double textSize = style::kPlateName.pixelSize;
     header_->setDivider(QRectF(left + nameShown - kDivider + 7,
                                baseline + 0.1 * textSize - 0.72 * textSize, 1, 0.72 * textSize));
 }
 
 void DeviceView::refreshScreen() {
-    const AppState& state = controller_.state();
-    const auto& pet = state.pet;
+    const auto& pet = model_.pet();
+    const auto& error = model_.error();
     const ScreenMode content =
         !pet ? ScreenMode::Message
              : (isFreshEgg(*pet) ? ScreenMode::NameEntry : ScreenMode::Normal);
     const bool normal = content == ScreenMode::Normal;
+    refreshMessageAndNameEntry(content);
+    refreshViews(normal);
+    refreshIconRowsAndReadouts(normal);
+    errorStrip_->setVisible(normal && error.has_value());
+    errorStrip_->setText(error ? QString::fromStdString(*error) : QString());
+    lightsOff_->setVisible(pet && pet->og.lightsOff);
+    lightsOff_->raise();
+}
 
+void DeviceView::refreshMessageAndNameEntry(ScreenMode content) {
+    const auto& pet = model_.pet();
+    const auto& error = model_.error();
     message_->setVisible(content == ScreenMode::Message);
     if (!pet) {
-        message_->setText(state.error ? QString::fromStdString(*state.error)
-                                      : (state.isLoading ? QStringLiteral("Waking...")
-                                                         : QStringLiteral("No pet")));
+        message_->setText(
+            error ? QString::fromStdString(*error)
+                  : (model_.isLoading() ? QStringLiteral("Waking...") : QStringLiteral("No pet")));
     }
 
     const bool entryWasShown = mode_ == ScreenMode::NameEntry;
@@ -339,7 +370,11 @@ void DeviceView::refreshScreen() {
     }
     shownPetName_ = pet ? std::optional<std::string>(pet->name) : std::nullopt;
     mode_ = content;
+}
 
+// The pet, or the view widget of the status, game or memorial view.
+void DeviceView::refreshViews(bool normal) {
+    const auto& pet = model_.pet();
     const ScreenView view = navigation_->view();
     const bool petView = normal && view == ScreenView::Pet;
     // The pet view opens afresh each time it comes back: its clocks start at 0.
@@ -364,7 +399,9 @@ void DeviceView::refreshScreen() {
         if (views_[i])
             views_[i]->setVisible(normal && static_cast<std::size_t>(view) == i && !petView);
     }
+}
 
+void DeviceView::refreshIconRowsAndReadouts(bool normal) {
     topRow_->setVisible(normal && navigation_->topRowShown());
     bottomRow_->setVisible(normal && navigation_->bottomRowShown());
     topRow_->setSelected(navigation_->selectedActionIndex());
@@ -375,18 +412,14 @@ void DeviceView::refreshScreen() {
     readouts_[0]->setText(QString::fromStdString(texts.attention));
     readouts_[1]->setText(QString::fromStdString(texts.selection));
     readouts_[2]->setText(QString::fromStdString(texts.caption));
+    // The attention cell starts each time from the plain look, which the
+    // selection cell keeps, so that it loses the highlight when the call ends.
     TextBox::Look attention = readouts_[1]->look();
     if (texts.attentionActive) {
         attention.color = QColor(0x162516);
         attention.background = style::color(style::kHighlight, 0xcc);
     }
     readouts_[0]->setLook(attention);
-
-    errorStrip_->setVisible(normal && state.error.has_value());
-    errorStrip_->setText(state.error ? QString::fromStdString(*state.error) : QString());
-
-    lightsOff_->setVisible(pet && pet->og.lightsOff);
-    lightsOff_->raise();
 }
 
 void DeviceView::refreshButtons() {
@@ -397,7 +430,7 @@ void DeviceView::refreshButtons() {
 }
 
 void DeviceView::refreshMenu() {
-    menu_->show(controller_.shellColor(), controller_.alwaysOnTop());
+    menu_->show(model_.shellColor(), model_.alwaysOnTop());
 }
 
 bool DeviceView::isShellMenuOpen() const {
@@ -422,9 +455,8 @@ QString DeviceView::enteredName() const {
 // out a line edit, which would load the system's interface face for it alone.
 NameEntry& DeviceView::nameEntry() {
     if (!nameEntry_) {
-        nameEntry_ = new NameEntry(screen_, [this](const QString& name) {
-            controller_.startNamedPet(name.toStdString());
-        });
+        nameEntry_ = new NameEntry(
+            screen_, [this](const QString& name) { model_.startNamedPet(name.toStdString()); });
         nameEntry_->stackUnder(lightsOff_);  // where it lay when made with the rest
     }
     return *nameEntry_;
@@ -481,54 +513,6 @@ bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool DeviceView::startsDrag(QPoint p) const {
-    const QPointF c(g::kShell.width() / 2.0, g::kShell.height() / 2.0);
-    const double dx = (p.x() - c.x()) / c.x();
-    const double dy = (p.y() - c.y()) / c.y();
-    if (dx * dx + dy * dy > 1) return false;
-    if (g::kScreen.contains(p) || g::kButtonRow.contains(p)) return false;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (QRect(g::kButtonLeft[i], g::kButtonTop[i], g::kButtonSize, g::kButtonSize)
-                .contains(p)) {
-            return false;
-        }
-    }
-    return !(isShellMenuOpen() && menu_->geometry().contains(p));
-}
-
-void DeviceView::pressOnShell(QMouseEvent* event) {
-    // Only the primary button drags: the window system ties its own move to
-    // that button, and a secondary press only opens the shell menu.
-    if (drag_ || event->button() != Qt::LeftButton || !startsDrag(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const int press = ++pressCount_;
-    drag_ = Drag{press, event->button(), event->globalPosition(), dragOffset_, false};
-    body_->setCursor(Qt::ClosedHandCursor);
-    QPointer<DeviceView> self(this);
-    controller_.onDragStart([self, press](bool hostMoves) {
-        if (!self || !self->drag_ || self->drag_->press != press) return;
-        // The host moves the window; this press needs nothing more here.
-        if (hostMoves) return;
-        self->drag_->moving = true;
-    });
-}
-
-void DeviceView::moveOnShell(QMouseEvent* event) {
-    if (!drag_ || !drag_->moving) return;
-    const QPointF travel = event->globalPosition() - drag_->start;
-    dragOffset_ = drag_->offsetAtStart + travel.toPoint();
-    body_->move(shellOrigin());
-}
-
-void DeviceView::releaseOnShell(QMouseEvent* event) {
-    if (!drag_ || event->button() != drag_->button) return;
-    drag_.reset();
-    body_->setCursor(Qt::OpenHandCursor);
 }
 
 }  // namespace pomvee::ui

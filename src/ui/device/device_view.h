@@ -1,7 +1,7 @@
 #pragma once
 
 // The drawn device that fills the window: the oval shell with its name plate,
-// the pixel screen and the three buttons. It shows what the controller and the
+// the pixel screen and the three buttons. It shows what its model and the
 // navigation hold, forwards clicks and keys to the navigation, moves itself (or
 // the window) when the shell is dragged, and opens the shell menu on a
 // secondary click.
@@ -22,7 +22,7 @@ class QLineEdit;
 
 namespace pomvee::ui {
 
-class AppController;
+class DeviceModel;
 class GameView;
 class GuessGame;
 class PetStage;
@@ -57,11 +57,16 @@ class DeviceView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DeviceView(AppController& controller, QWidget* parent = nullptr,
+    explicit DeviceView(DeviceModel& model, QWidget* parent = nullptr,
                         DeviceViewOptions options = {});
     ~DeviceView() override;
 
     Navigation& navigation() { return *navigation_; }
+
+    // The model's pet, loading state or error changed.
+    void showState();
+    // The model's shell colour or always-on-top changed.
+    void refresh();
 
     // The view widget shown for a status, game or memorial view; the device
     // places it in the screen interior and shows it while its view is current.
@@ -76,7 +81,7 @@ class DeviceView : public QWidget {
 
     // Presentation state, for tests and tools.
     ScreenMode screenMode() const { return mode_; }
-    QPoint dragOffset() const { return dragOffset_; }
+    QPoint dragOffset() const;
     bool isShellMenuOpen() const;
     void openShellMenu();
     void closeShellMenu();
@@ -89,28 +94,27 @@ class DeviceView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    friend class device_parts::ShellBody;
-
     void build();
+    void buildHeader();
+    void buildScreen();
+    void buildIconRows();
+    void buildReadouts();
+    void buildNotices();
+    void buildButtons();
     void wireGuessGame();
     void onStateChanged();
-    void refresh();
     void refreshHeader();
     void refreshScreen();
+    void refreshMessageAndNameEntry(ScreenMode content);
+    void refreshViews(bool normal);
+    void refreshIconRowsAndReadouts(bool normal);
     void refreshButtons();
     void refreshMenu();
     bool belongsHere(QObject* object) const;
     bool inputHasFocus() const;
 
-    // Dragging, driven by the shell body.
-    bool startsDrag(QPoint shellPos) const;
-    void pressOnShell(QMouseEvent* event);
-    void moveOnShell(QMouseEvent* event);
-    void releaseOnShell(QMouseEvent* event);
-
-    AppController& controller_;
+    DeviceModel& model_;
     DeviceViewOptions options_;
-    std::unique_ptr<NavigationActions> actions_;
     std::unique_ptr<RestartableTimer> ownCareTimer_;
     std::unique_ptr<RestartableTimer> ownGameTimer_;
     std::unique_ptr<RestartableTimer> ownPauseTimer_;
@@ -142,16 +146,6 @@ class DeviceView : public QWidget {
     std::optional<std::string> shownPetName_;
     bool refreshing_ = false;
 
-    QPoint dragOffset_;
-    struct Drag {
-        int press = 0;
-        Qt::MouseButton button = Qt::NoButton;
-        QPointF start;
-        QPoint offsetAtStart;
-        bool moving = false;
-    };
-    std::optional<Drag> drag_;
-    int pressCount_ = 0;
     // The key press on its way up through the widgets, and whether it started
     // in an input control (compared by address only while it travels).
     const QEvent* keyInFlight_ = nullptr;

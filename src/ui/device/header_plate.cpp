@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -3,11 +3,12 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/focus_ring.h"
 #include "ui/device/line_icons.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
 #include "ui/navigation/action_menu.h"
 
 namespace pomvee::ui::device_parts {

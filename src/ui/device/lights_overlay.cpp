@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-#include "ui/device/device_painter.h"
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -7,11 +7,12 @@
 #include <cmath>
 
 #include "sim/pet.h"
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/flat_button.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/text_box.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -1,13 +1,19 @@
 #include "ui/device/shell_body.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_view.h"
-#include "ui/navigation/action_menu.h"
+#include <iterator>
+#include <utility>
+
+#include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/shell_colors.h"
 
 namespace pomvee::ui::device_parts {
 
@@ -20,9 +26,13 @@ ShellColors colorsOf(std::string_view key) {
 
 }  // namespace
 
-ShellBody::ShellBody(DeviceView& device) : QWidget(&device), device_(device) {
-    setFixedSize(device_geometry::kShell);
+namespace g = device_geometry;
+
+ShellBody::ShellBody(QWidget* device, QPoint restingOrigin, Hooks hooks)
+    : QWidget(device), restingOrigin_(restingOrigin), hooks_(std::move(hooks)) {
+    setFixedSize(g::kShell);
     setCursor(Qt::OpenHandCursor);
+    move(origin());
 }
 
 void ShellBody::setShellColor(const std::string& key) {
@@ -43,17 +53,57 @@ void ShellBody::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, layer);
 }
 
-void ShellBody::mousePressEvent(QMouseEvent* e) {
-    device_.pressOnShell(e);
+bool ShellBody::startsDrag(QPoint p) const {
+    const QPointF c(g::kShell.width() / 2.0, g::kShell.height() / 2.0);
+    const double dx = (p.x() - c.x()) / c.x();
+    const double dy = (p.y() - c.y()) / c.y();
+    if (dx * dx + dy * dy > 1) return false;
+    if (g::kScreen.contains(p) || g::kButtonRow.contains(p)) return false;
+    for (std::size_t i = 0; i < std::size(g::kButtonLeft); ++i) {
+        if (QRect(g::kButtonLeft[i], g::kButtonTop[i], g::kButtonSize, g::kButtonSize)
+                .contains(p)) {
+            return false;
+        }
+    }
+    const QWidget* menu = hooks_.openMenuWidget();
+    return !(menu && menu->geometry().contains(p));
 }
-void ShellBody::mouseMoveEvent(QMouseEvent* e) {
-    device_.moveOnShell(e);
+
+void ShellBody::mousePressEvent(QMouseEvent* event) {
+    // Only the primary button drags: the window system ties its own move to
+    // that button, and a secondary press only opens the shell menu.
+    if (drag_ || event->button() != Qt::LeftButton || !startsDrag(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int press = ++pressCount_;
+    drag_ = Drag{press, event->button(), event->globalPosition(), dragOffset_, false};
+    setCursor(Qt::ClosedHandCursor);
+    QPointer<ShellBody> self(this);
+    hooks_.startWindowDrag([self, press](bool hostMoves) {
+        if (!self || !self->drag_ || self->drag_->press != press) return;
+        // The host moves the window; this press needs nothing more here.
+        if (hostMoves) return;
+        self->drag_->moving = true;
+    });
 }
-void ShellBody::mouseReleaseEvent(QMouseEvent* e) {
-    device_.releaseOnShell(e);
+
+void ShellBody::mouseMoveEvent(QMouseEvent* event) {
+    if (!drag_ || !drag_->moving) return;
+    const QPointF travel = event->globalPosition() - drag_->start;
+    dragOffset_ = drag_->offsetAtStart + travel.toPoint();
+    move(origin());
 }
+
+void ShellBody::mouseReleaseEvent(QMouseEvent* event) {
+    if (!drag_ || event->button() != drag_->button) return;
+    drag_.reset();
+    setCursor(Qt::OpenHandCursor);
+}
+
 void ShellBody::contextMenuEvent(QContextMenuEvent* e) {
-    device_.openShellMenu();
+    hooks_.openMenu();
     e->accept();
 }
 

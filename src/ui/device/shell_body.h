@@ -1,20 +1,37 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <string>
-
-namespace pomvee::ui {
-class DeviceView;
-}
 
 namespace pomvee::ui::device_parts {
 
-// The shell: the cached static layer and the pointer's drags.
+// The shell: the cached static layer, and the pointer's drags. A primary
+// press on the oval outside the screen, the buttons and an open shell menu
+// asks the window to follow the pointer; where the window cannot, the shell
+// moves inside its window.
 class ShellBody : public QWidget {
   public:
-    explicit ShellBody(DeviceView& device);
+    struct Hooks {
+        // Asks the window to follow the pressed pointer; the answer says
+        // whether the window system moves it.
+        std::function<void(std::function<void(bool hostMoves)>)> startWindowDrag;
+        std::function<void()> openMenu;
+        // The shell menu, while it is open.
+        std::function<const QWidget*()> openMenuWidget;
+    };
+
+    // `restingOrigin` is the shell's place in `device` with no drag.
+    ShellBody(QWidget* device, QPoint restingOrigin, Hooks hooks);
     void setShellColor(const std::string& key);
+
+    QPoint dragOffset() const { return dragOffset_; }
+    // The top-left corner in the device, drag offset included.
+    QPoint origin() const { return restingOrigin_ + dragOffset_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -24,8 +41,21 @@ class ShellBody : public QWidget {
     void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
-    DeviceView& device_;
+    bool startsDrag(QPoint shellPos) const;
+
+    QPoint restingOrigin_;
+    Hooks hooks_;
     std::string key_;
+    QPoint dragOffset_;
+    struct Drag {
+        int press = 0;
+        Qt::MouseButton button = Qt::NoButton;
+        QPointF start;
+        QPoint offsetAtStart;
+        bool moving = false;
+    };
+    std::optional<Drag> drag_;
+    int pressCount_ = 0;
 };
 
 }  // namespace pomvee::ui::device_parts

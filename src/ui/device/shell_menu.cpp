@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/swatch.h"
-#include "ui/device/text_box.h"
 #include "ui/device/tick_box.h"
-#include "ui/navigation/action_menu.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/shell_colors.h"
+#include "ui/kit/text_box.h"
 
 namespace pomvee::ui::device_parts {
 

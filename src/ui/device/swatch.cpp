@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
-#include "ui/navigation/action_menu.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/shell_colors.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
 #include "ui/device/focus_ring.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui::device_parts {
 

@@ -1,5 +1,5 @@
 #include "ui/game/game_view.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/text_box.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/device/device_accessible.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
+#include "ui/kit/device_accessible.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
 
 namespace pomvee::ui {
 
@@ -164,13 +164,13 @@ void GameView::refresh() {
     const GuessGameState& s = *state;
 
     if (s.phase == GamePhase::Complete) {
-        const bool win = s.outcome == GameOutcome::Win;
+        const bool win = s.outcome == sim::GameOutcome::Win;
         TextBox::Look title = summaryTitle_->look();
         title.color = win ? QColor(0x245e2f) : QColor(0x8a2f2f);
         summaryTitle_->setLook(title);
         summaryTitle_->setText(win ? QStringLiteral("You win") : QStringLiteral("You lose"));
         summaryCount_->setText(
-            QStringLiteral("%1/%2 correct").arg(s.correctGuesses).arg(kGameRounds));
+            QStringLiteral("%1/%2 correct").arg(s.correctGuesses).arg(sim::kGameRounds));
         summary_->setAccessibleName(summaryTitle_->text());
         board_->hide();
         prompt_->hide();
@@ -184,7 +184,7 @@ void GameView::refresh() {
     stage_->setDirection(stageDirection(s), s.round);
 
     scoreCorrect_->setText(QStringLiteral("%1 OK").arg(s.correctGuesses));
-    scoreRound_->setText(QStringLiteral("%1/%2").arg(s.round + 1).arg(kGameRounds));
+    scoreRound_->setText(QStringLiteral("%1/%2").arg(s.round + 1).arg(sim::kGameRounds));
 
     const bool feedback = s.phase == GamePhase::Feedback;
     auto marked = [&](Direction side) {

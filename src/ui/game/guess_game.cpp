@@ -84,7 +84,7 @@ void GuessGame::endFeedback() {
     if (!state_ || state_->phase != GamePhase::Feedback) return;
     GuessGameState& s = *state_;
     const int next = s.round + 1;
-    if (next < kGameRounds) {
+    if (next < sim::kGameRounds) {
         s.round = next;
         s.phase = GamePhase::Choosing;
         s.lastGuess.reset();
@@ -95,7 +95,7 @@ void GuessGame::endFeedback() {
     }
     // The last round: the result goes to the pet before the summary shows;
     // the round and the last result stay as they were.
-    s.outcome = s.correctGuesses >= kGuessesToWin ? GameOutcome::Win : GameOutcome::Loss;
+    s.outcome = sim::outcomeForGuesses(s.correctGuesses);
     const int correct = s.correctGuesses;
     if (hooks_.completed) hooks_.completed(correct);
     state_->phase = GamePhase::Complete;
@@ -105,7 +105,7 @@ void GuessGame::endFeedback() {
 
 void GuessGame::endSummary() {
     if (!state_ || state_->phase != GamePhase::Complete || !state_->outcome) return;
-    const GameOutcome outcome = *state_->outcome;
+    const sim::GameOutcome outcome = *state_->outcome;
     state_.reset();
     if (hooks_.finished) hooks_.finished(outcome);
     changed();

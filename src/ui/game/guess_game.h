@@ -14,28 +14,25 @@
 
 #include "sim/care_actions.h"
 #include "ui/navigation/navigation.h"
-#include "ui/screen/pet_scene.h"   // GameDirection, as the pet stage takes it
-#include "ui/sound/sound_cues.h"  // GameOutcome
+#include "ui/screen/pet_scene.h"  // GameDirection, as the pet stage takes it
 
 namespace pomvee::ui {
 
 enum class Direction { Left, Right };
 
-inline constexpr int kGameRounds = sim::kGameRounds;
 inline constexpr int kFeedbackPauseMs = 1200;
 inline constexpr int kSummaryPauseMs = 2400;
-inline constexpr int kGuessesToWin = sim::kGuessesToWin;
 
 struct GuessGameState {
     int round = 0;           // 0..4
     int correctGuesses = 0;  // 0..5
-    std::array<Direction, kGameRounds> targets{};
+    std::array<Direction, sim::kGameRounds> targets{};
     GamePhase phase = GamePhase::Choosing;
     // The current round's result, while it shows (and after the last round).
     std::optional<Direction> lastGuess;
     std::optional<Direction> lastTarget;
     std::optional<bool> lastCorrect;
-    std::optional<GameOutcome> outcome;  // set on reaching Complete
+    std::optional<sim::GameOutcome> outcome;  // set on reaching Complete
     bool operator==(const GuessGameState&) const = default;
 };
 
@@ -54,7 +51,7 @@ struct GuessGameHooks {
     // the summary shows.
     std::function<void(int correctGuesses)> completed;
     // The summary's pause has ended and the game is gone.
-    std::function<void(GameOutcome outcome)> finished;
+    std::function<void(sim::GameOutcome outcome)> finished;
     // After every change of the state (start, guess, pause ends, give up).
     std::function<void()> changed;
 };

@@ -9,11 +9,4 @@ std::optional<int> actionMenuIndex(std::string_view key) {
     return std::nullopt;
 }
 
-const ShellColorPreset& shellColorPreset(std::string_view key) {
-    for (const ShellColorPreset& preset : shellColorPresets) {
-        if (preset.key == key) return preset;
-    }
-    return shellColorPresets.front();
-}
-
 }  // namespace pomvee::ui

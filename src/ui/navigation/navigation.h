@@ -13,7 +13,7 @@
 #include <string>
 
 #include "sim/pet.h"
-#include "ui/app/timers.h"
+#include "ui/kit/timers.h"
 #include "ui/screen/pet_scene.h"  // Reaction, as the pet stage takes it
 
 namespace pomvee::ui {

@@ -5,8 +5,8 @@
 
 #include <QtGlobal>
 
-#include "ui/notify/desktop_notifications.h"
-#include "ui/notify/first_use_notifications.h"
+#include "ui/notify/freedesktop_notifications.h"
+#include "ui/notify/local_notifications.h"
 
 #if defined(QT_DBUS_LIB) && defined(Q_OS_LINUX)
 #define POMVEE_FREEDESKTOP_NOTIFICATIONS 1
@@ -99,8 +99,8 @@ QString uniqueConnectionName() {
 
 }  // namespace
 
-void notifyOnSessionBus(const std::string& title, const std::string& body, bool silent,
-                        NotifyAnswered answered) {
+void sendSessionBusNotification(const std::string& title, const std::string& body, bool silent,
+                                NotifyAnswered answered) {
 #ifdef POMVEE_FREEDESKTOP_NOTIFICATIONS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/app/qt_text.h"
-#include "ui/device/device_accessible.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/device_accessible.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/text_box.h"
 #include "ui/pages/death_summary.h"
 #include "ui/pages/status_format.h"
 

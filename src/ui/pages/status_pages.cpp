@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "sim/evolution.h"
-#include "ui/app/qt_text.h"
-#include "ui/device/device_painter.h"
-#include "ui/device/device_style.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/text_box.h"
 
 namespace pomvee::ui {
 

@@ -356,6 +356,8 @@ void drawLiving(Canvas& canvas, const Frame& f) {
     drawPoopPiles(canvas, f.in.pet.poopCount);
 }
 
+constexpr sim::WordTable<StageMode, 2> kStageModeWords{
+    {{StageMode::Pet, "pet"}, {StageMode::Game, "game"}}};
 constexpr sim::WordTable<Reaction, 8> kReactionWords{{{Reaction::None, "none"},
                                                       {Reaction::Meal, "meal"},
                                                       {Reaction::Candy, "candy"},
@@ -382,7 +384,7 @@ constexpr sim::WordTable<ScenePose, 11> kPoseWords{{{ScenePose::Walking, "walkin
 }  // namespace
 
 std::string_view toWord(StageMode value) {
-    return value == StageMode::Game ? "game" : "pet";
+    return sim::wordOf(kStageModeWords, value);
 }
 
 std::string_view toWord(Reaction value) {
@@ -397,29 +399,16 @@ std::string_view toWord(ScenePose value) {
     return sim::wordOf(kPoseWords, value);
 }
 
-namespace {
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromWord(std::string_view word, const std::array<Enum, N>& values) {
-    for (Enum value : values) {
-        if (toWord(value) == word) return value;
-    }
-    return std::nullopt;
-}
-}  // namespace
-
 std::optional<StageMode> stageModeFromWord(std::string_view word) {
-    return fromWord(word, std::array{StageMode::Pet, StageMode::Game});
+    return sim::valueOf(kStageModeWords, word);
 }
 
 std::optional<Reaction> reactionFromWord(std::string_view word) {
-    return fromWord(word, std::array{Reaction::None, Reaction::Meal, Reaction::Candy,
-                                     Reaction::Toilet, Reaction::Medicine, Reaction::Discipline,
-                                     Reaction::GameWin, Reaction::GameLoss});
+    return sim::valueOf(kReactionWords, word);
 }
 
 std::optional<GameDirection> gameDirectionFromWord(std::string_view word) {
-    return fromWord(word,
-                    std::array{GameDirection::None, GameDirection::Left, GameDirection::Right});
+    return sim::valueOf(kDirectionWords, word);
 }
 
 ScenePet ScenePet::from(const sim::Pet& pet) {

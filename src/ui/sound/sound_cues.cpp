@@ -33,13 +33,9 @@ Tone actionCue(sim::CareAction action) {
     return {};
 }
 
-Jingle gameJingle(GameOutcome outcome) {
-    if (outcome == GameOutcome::Win) return {{880, 70}, {1180, 90}};
+Jingle gameJingle(sim::GameOutcome outcome) {
+    if (outcome == sim::GameOutcome::Win) return {{880, 70}, {1180, 90}};
     return {{360, 90}, {260, 110}};
-}
-
-GameOutcome outcomeForGuesses(int correctGuesses) {
-    return correctGuesses >= sim::kGuessesToWin ? GameOutcome::Win : GameOutcome::Loss;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "sim/care_actions.h"
 #include "sim/pet.h"
 
 namespace pomvee::ui {
@@ -13,8 +14,6 @@ struct Tone {
     double frequency = 0;  // hertz
     int durationMs = 0;
 };
-
-enum class GameOutcome { Win, Loss };
 
 struct Jingle {
     Tone first;
@@ -29,8 +28,7 @@ inline constexpr double kEnvelopeFloorGain = 0.0001;
 inline constexpr int kEnvelopePeakAtMs = 10;
 
 Tone actionCue(sim::CareAction action);
-Jingle gameJingle(GameOutcome outcome);
-GameOutcome outcomeForGuesses(int correctGuesses);  // win from 3 correct guesses
+Jingle gameJingle(sim::GameOutcome outcome);
 
 // One note as mono PCM samples in -1..1: the square wave under the exponential
 // envelope (floor gain at the start, peak at 10 ms, floor again at the end).
@@ -43,7 +41,7 @@ class SoundCues {
     virtual ~SoundCues() = default;
     virtual void playActionCue(sim::CareAction action, bool soundEnabled) = 0;
     // The sound setting is taken once, when the jingle begins.
-    virtual void playGameJingle(GameOutcome outcome, bool soundEnabled) = 0;
+    virtual void playGameJingle(sim::GameOutcome outcome, bool soundEnabled) = 0;
     // The caller has already checked the sound setting.
     virtual void playAttentionBeep() = 0;
 };

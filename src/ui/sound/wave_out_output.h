@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/sound/sound_player.h"
+#include "ui/sound/cue_player.h"
 
 namespace pomvee::ui {
 

@@ -22,10 +22,13 @@
 #include "persist/memory_store.h"
 #include "qt_app_environment.h"
 #include "sim/care_actions.h"
-#include "ui/app/app_controller.h"
-#include "ui/device/device_painter.h"
+#include "ui/app/controller_actions.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/device_geometry.h"
+#include "ui/kit/device_style.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/text_box.h"
 #include "ui/navigation/action_menu.h"
 #include "ui/screen/pet_stage.h"
 
@@ -50,7 +53,7 @@ class DeviceViewTest : public ::testing::Test, protected ControllerDoubles {
 
     DeviceView& make() {
         controller.start();
-        device = std::make_unique<DeviceView>(
+        device = createControlledDevice(
             controller, nullptr,
             DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }});
         device->show();
@@ -507,7 +510,7 @@ TEST_F(DeviceViewTest, EveryWordOfTheReadoutsFitsItsCellInTheFontFound) {
     ManualTimer pauses;
     storage.nextLoad = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
     controller.start();
-    device = std::make_unique<DeviceView>(
+    device = createControlledDevice(
         controller, nullptr,
         DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }, &pauses,
                           [] { return 0.25; }});

@@ -16,7 +16,8 @@
 #include "qt_app_environment.h"
 #include "sim/care_actions.h"
 #include "sim/device_clock.h"
-#include "ui/app/app_controller.h"
+#include "ui/app/controller_actions.h"
+#include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
 #include "ui/game/game_view.h"
 #include "ui/game/guess_game.h"
@@ -55,7 +56,7 @@ struct Rig : ControllerDoubles {
         for (Direction d : targets) draws.push_back(d == L ? 0.2 : 0.8);
         storage.nextLoad = std::move(pet);
         controller.start();
-        device = std::make_unique<DeviceView>(
+        device = createControlledDevice(
             controller, nullptr,
             DeviceViewOptions{.careReactionTimer = &careTimer,
                               .gameReactionTimer = &reactionTimer,
@@ -174,14 +175,14 @@ TEST(GameOnDevice, TheResultGoesToThePetOnceAndTheReactionFollowsTheSummary) {
     struct Finish {
         const char* name;
         std::vector<Direction> guesses;  // against targets L R L R L
-        GameOutcome outcome;
+        sim::GameOutcome outcome;
         Reaction reaction;
         int happyHeartsGained;
     };
     const Finish finishes[] = {
-        {"exactly three correct", {L, R, L, L, R}, GameOutcome::Win, Reaction::GameWin, 1},
-        {"two correct", {L, R, R, L, R}, GameOutcome::Loss, Reaction::GameLoss, 0},
-        {"all wrong", {R, L, R, L, R}, GameOutcome::Loss, Reaction::GameLoss, 0},
+        {"exactly three correct", {L, R, L, L, R}, sim::GameOutcome::Win, Reaction::GameWin, 1},
+        {"two correct", {L, R, R, L, R}, sim::GameOutcome::Loss, Reaction::GameLoss, 0},
+        {"all wrong", {R, L, R, L, R}, sim::GameOutcome::Loss, Reaction::GameLoss, 0},
     };
     for (const Finish& f : finishes) {
         SCOPED_TRACE(f.name);
@@ -199,7 +200,7 @@ TEST(GameOnDevice, TheResultGoesToThePetOnceAndTheReactionFollowsTheSummary) {
         rig.pauses.runOut();
 
         // The summary is up; the result has been applied at this moment.
-        EXPECT_EQ(rig.sounds.jingles, std::vector<GameOutcome>{f.outcome});
+        EXPECT_EQ(rig.sounds.jingles, std::vector<sim::GameOutcome>{f.outcome});
         EXPECT_EQ(rig.pet().og.careHistory.gamesPlayed, before.og.careHistory.gamesPlayed + 1);
         EXPECT_EQ(rig.pet().lastPlayedAt, rig.now);
         EXPECT_EQ(rig.pet().og.happyHearts, before.og.happyHearts + f.happyHeartsGained);
@@ -290,7 +291,7 @@ TEST(GameOnDevice, APetThatFallsAsleepDuringTheGameStillGetsTheResult) {
     ASSERT_TRUE(sim::isAsleep(rig.pet().stage, rig.pet().og, rig.now));
     EXPECT_EQ(rig.pet().og.careHistory.gamesPlayed, playedBefore + 1);
     EXPECT_EQ(rig.pet().lastPlayedAt, rig.now);
-    EXPECT_EQ(rig.sounds.jingles, std::vector<GameOutcome>{GameOutcome::Win});
+    EXPECT_EQ(rig.sounds.jingles, std::vector<sim::GameOutcome>{sim::GameOutcome::Win});
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ struct Rig {
     std::size_t nextDraw = 0;
     GuessGame game{pauses, [this] { return draws.at(nextDraw++); }};
     std::vector<int> completed;
-    std::vector<GameOutcome> finished;
+    std::vector<sim::GameOutcome> finished;
     int changes = 0;
 
     explicit Rig(std::vector<double> d) : draws(std::move(d)) {
         game.setHooks({.completed = [this](int n) { completed.push_back(n); },
-                       .finished = [this](GameOutcome o) { finished.push_back(o); },
+                       .finished = [this](sim::GameOutcome o) { finished.push_back(o); },
                        .changed = [this] { ++changes; }});
     }
     const GuessGameState& s() const { return *game.state(); }
@@ -57,22 +57,22 @@ struct Play {
     std::vector<Direction> targets;
     std::vector<Direction> guesses;
     int correct;
-    GameOutcome outcome;
+    sim::GameOutcome outcome;
 };
 
 TEST(GuessGame, FiveRoundsThenTheResultOnceAndTheOutcomeWhenTheSummaryEnds) {
     const Play plays[] = {
-        {"exactly three correct win", {L, L, R, R, L}, {L, L, R, L, R}, 3, GameOutcome::Win},
-        {"two correct lose", {L, L, R, R, L}, {L, R, L, R, R}, 2, GameOutcome::Loss},
-        {"all wrong lose with 0", {L, R, R, L, R}, {R, L, L, R, L}, 0, GameOutcome::Loss},
-        {"all correct win", {R, R, R, L, L}, {R, R, R, L, L}, 5, GameOutcome::Win},
+        {"exactly three correct win", {L, L, R, R, L}, {L, L, R, L, R}, 3, sim::GameOutcome::Win},
+        {"two correct lose", {L, L, R, R, L}, {L, R, L, R, R}, 2, sim::GameOutcome::Loss},
+        {"all wrong lose with 0", {L, R, R, L, R}, {R, L, L, R, L}, 0, sim::GameOutcome::Loss},
+        {"all correct win", {R, R, R, L, L}, {R, R, R, L, L}, 5, sim::GameOutcome::Win},
     };
     for (const Play& play : plays) {
         SCOPED_TRACE(play.name);
         Rig rig(drawsFor(play.targets));
         rig.game.start();
         int correctSoFar = 0;
-        for (int round = 0; round < kGameRounds; ++round) {
+        for (int round = 0; round < sim::kGameRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             const Direction guess = play.guesses[static_cast<std::size_t>(round)];
             const Direction target = play.targets[static_cast<std::size_t>(round)];
@@ -93,7 +93,7 @@ TEST(GuessGame, FiveRoundsThenTheResultOnceAndTheOutcomeWhenTheSummaryEnds) {
             EXPECT_TRUE(rig.completed.empty());
             rig.pauses.runOut();
 
-            if (round + 1 < kGameRounds) {
+            if (round + 1 < sim::kGameRounds) {
                 EXPECT_EQ(rig.game.phase(), GamePhase::Choosing);
                 EXPECT_EQ(rig.game.round(), round + 1);
                 EXPECT_FALSE(rig.s().lastGuess || rig.s().lastTarget || rig.s().lastCorrect);
@@ -113,7 +113,7 @@ TEST(GuessGame, FiveRoundsThenTheResultOnceAndTheOutcomeWhenTheSummaryEnds) {
 
         rig.pauses.runOut();
         EXPECT_FALSE(rig.game.isOn());
-        EXPECT_EQ(rig.finished, std::vector<GameOutcome>{play.outcome});
+        EXPECT_EQ(rig.finished, std::vector<sim::GameOutcome>{play.outcome});
         EXPECT_EQ(rig.completed.size(), 1u);
         EXPECT_FALSE(rig.pauses.pendingDelay);
     }
@@ -122,7 +122,7 @@ TEST(GuessGame, FiveRoundsThenTheResultOnceAndTheOutcomeWhenTheSummaryEnds) {
 TEST(GuessGame, GuessesAndGivingUpDuringEitherPauseChangeNothingNorRestartIt) {
     Rig rig(drawsFor({L, L, L, L, L}));
     rig.game.start();
-    for (int round = 0; round < kGameRounds; ++round) {
+    for (int round = 0; round < sim::kGameRounds; ++round) {
         rig.game.guess(R);
         rig.pauses.runOut();
     }

@@ -1,4 +1,4 @@
-#include "ui/notify/attention_notifier.h"
+#include "ui/notify/attention_decision.h"
 
 #include <functional>
 #include <optional>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles.h"
-#include "ui/notify/notification_delivery.h"
+#include "ui/notify/notification_route.h"
 
 namespace pomvee::ui {
 namespace {
@@ -170,7 +170,7 @@ class FakeHost final : public persist::CommandChannel {
     HostAnswer answer_;
 };
 
-class FakeDesktop final : public DesktopNotifications {
+class FakeDesktop final : public LocalNotifications {
   public:
     explicit FakeDesktop(Log& log, NotificationPermission permission)
         : log_(log), permission_(permission) {}
@@ -204,23 +204,36 @@ const std::string kHostCall =
 const std::string kShowAudible = "show Mochi needs attention / Food hearts are empty. audible";
 const std::string kShowSilent = "show Mochi needs attention / Food hearts are empty. silent";
 
-TEST(NotificationDelivery, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
+// A route through a host that answers as told, or with no host; the sounds,
+// the host and the local facility write into one log.
+struct RouteRig {
+    enum class Host { Present, None };
+    RouteRig(Host withHost, HostAnswer answer, NotificationPermission permission)
+        : host(log, answer),
+          desktop(log, permission),
+          route(sounds, withHost == Host::Present ? &host : nullptr, desktop) {}
+
     Log log;
-    TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Succeed);
-    FakeDesktop desktop(log, NotificationPermission::Granted);
-    NotificationDelivery delivery(sounds, &host, desktop);
-    delivery.deliverAttentionNotification(notifying(true));
-    EXPECT_EQ(log, (Log{"beep", kHostCall}));
+    TestSounds sounds{log};
+    FakeHost host;
+    FakeDesktop desktop;
+    NotificationRoute route;
+};
+using Host = RouteRig::Host;
+
+TEST(NotificationRoute, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
+    RouteRig rig(Host::Present, HostAnswer::Succeed, NotificationPermission::Granted);
+    rig.route.deliverAttentionNotification(notifying(true));
+    EXPECT_EQ(rig.log, (Log{"beep", kHostCall}));
 }
 
-TEST(NotificationDelivery, NothingHappensWhenTheDecisionSaysNothing) {
+TEST(NotificationRoute, NothingHappensWhenTheDecisionSaysNothing) {
     Log log;
     TestSounds sounds(log);
     FakeHost host(log, HostAnswer::Succeed);
     FakeDesktop desktop(log, NotificationPermission::Undecided);
-    NotificationDelivery withHost(sounds, &host, desktop);
-    NotificationDelivery withoutHost(sounds, nullptr, desktop);
+    NotificationRoute withHost(sounds, &host, desktop);
+    NotificationRoute withoutHost(sounds, nullptr, desktop);
     AttentionDecision quiet = notifying(true);
     quiet.shouldNotify = false;
     quiet.shouldBeep = false;
@@ -229,7 +242,7 @@ TEST(NotificationDelivery, NothingHappensWhenTheDecisionSaysNothing) {
     EXPECT_EQ(log, Log{});
 }
 
-TEST(NotificationDelivery, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
+TEST(NotificationRoute, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
     struct Case {
         HostAnswer answer;
         bool beep;
@@ -242,38 +255,30 @@ TEST(NotificationDelivery, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
         {HostAnswer::Later, false, {kHostCall, kShowSilent}},
     };
     for (const Case& c : cases) {
-        Log log;
-        TestSounds sounds(log);
-        FakeHost host(log, c.answer);
-        FakeDesktop desktop(log, NotificationPermission::Granted);
-        NotificationDelivery delivery(sounds, &host, desktop);
-        delivery.deliverAttentionNotification(notifying(c.beep));
-        for (auto& reply : std::exchange(host.pending, {}))
+        RouteRig rig(Host::Present, c.answer, NotificationPermission::Granted);
+        rig.route.deliverAttentionNotification(notifying(c.beep));
+        for (auto& reply : std::exchange(rig.host.pending, {}))
             reply(persist::CommandReply::failure("later"));
-        EXPECT_EQ(log, c.expected) << "beep " << c.beep;
+        EXPECT_EQ(rig.log, c.expected) << "beep " << c.beep;
     }
 }
 
-TEST(NotificationDelivery, ALateHostSuccessShowsNothingLocally) {
-    Log log;
-    TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Later);
-    FakeDesktop desktop(log, NotificationPermission::Granted);
-    NotificationDelivery delivery(sounds, &host, desktop);
-    delivery.deliverAttentionNotification(notifying(false));
-    ASSERT_EQ(host.pending.size(), 1u);
-    host.pending.front()(persist::CommandReply::success());
-    EXPECT_EQ(log, Log{kHostCall});
+TEST(NotificationRoute, ALateHostSuccessShowsNothingLocally) {
+    RouteRig rig(Host::Present, HostAnswer::Later, NotificationPermission::Granted);
+    rig.route.deliverAttentionNotification(notifying(false));
+    ASSERT_EQ(rig.host.pending.size(), 1u);
+    rig.host.pending.front()(persist::CommandReply::success());
+    EXPECT_EQ(rig.log, Log{kHostCall});
 }
 
-TEST(NotificationDelivery, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
+TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
     Log log;
     TestSounds sounds(log);
     FakeHost host(log, HostAnswer::Later);
     FakeDesktop desktop(log, NotificationPermission::Undecided);
     {
-        NotificationDelivery withHost(sounds, &host, desktop);
-        NotificationDelivery withoutHost(sounds, nullptr, desktop);
+        NotificationRoute withHost(sounds, &host, desktop);
+        NotificationRoute withoutHost(sounds, nullptr, desktop);
         withHost.deliverAttentionNotification(notifying(false));
         withoutHost.deliverAttentionNotification(notifying(false));
     }
@@ -283,7 +288,7 @@ TEST(NotificationDelivery, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
     EXPECT_EQ(log, (Log{kHostCall, "ask"}));
 }
 
-TEST(NotificationDelivery, WithoutAHostThePermissionDecidesWhetherToShow) {
+TEST(NotificationRoute, WithoutAHostThePermissionDecidesWhetherToShow) {
     struct Case {
         NotificationPermission before;
         std::optional<NotificationPermission> answer;  // when a question is asked
@@ -297,15 +302,12 @@ TEST(NotificationDelivery, WithoutAHostThePermissionDecidesWhetherToShow) {
         {NotificationPermission::Undecided, NotificationPermission::Undecided, {"ask"}},
     };
     for (const Case& c : cases) {
-        Log log;
-        TestSounds sounds(log);
-        FakeDesktop desktop(log, c.before);
-        NotificationDelivery delivery(sounds, nullptr, desktop);
-        delivery.deliverAttentionNotification(notifying(false));
+        RouteRig rig(Host::None, HostAnswer::Succeed, c.before);
+        rig.route.deliverAttentionNotification(notifying(false));
         // Nothing is shown while the question is open.
-        EXPECT_EQ(log.size(), c.answer ? 1u : c.expected.size());
-        if (c.answer) desktop.answer(*c.answer);
-        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(rig.log.size(), c.answer ? 1u : c.expected.size());
+        if (c.answer) rig.desktop.answer(*c.answer);
+        EXPECT_EQ(rig.log, c.expected);
     }
 }
 

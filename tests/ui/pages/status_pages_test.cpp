@@ -14,7 +14,7 @@
 
 #include "qt_app_environment.h"
 #include "sim/health.h"
-#include "ui/device/text_box.h"
+#include "ui/kit/text_box.h"
 #include "ui/pages/death_summary.h"
 #include "ui/pages/memorial_pages.h"
 

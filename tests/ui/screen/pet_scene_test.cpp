@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -523,20 +524,28 @@ TEST(PetSceneSnap, SnapsToTheNearestMultipleOfEightWithHalvesUp) {
     for (const auto& [v, snapped] : cases) EXPECT_EQ(snapToCell(v), snapped) << v;
 }
 
+// Every value from the first to `last` has a word of its own that reads back
+// as that value.
+template <typename Enum, typename FromWord>
+void expectEveryValueRoundTrips(Enum last, FromWord fromWord) {
+    std::set<std::string_view> words;
+    for (int i = 0; i <= static_cast<int>(last); ++i) {
+        const auto value = static_cast<Enum>(i);
+        const std::string_view word = toWord(value);
+        EXPECT_FALSE(word.empty()) << "value " << i << " has no word";
+        EXPECT_TRUE(words.insert(word).second) << word << " names two values";
+        EXPECT_EQ(fromWord(word), value) << word;
+    }
+}
+
 TEST(PetSceneWords, WordsReadBackAndUnknownWordsAreRefused) {
-    for (Reaction r :
-         {Reaction::None, Reaction::Meal, Reaction::Candy, Reaction::Toilet, Reaction::Medicine,
-          Reaction::Discipline, Reaction::GameWin, Reaction::GameLoss}) {
-        EXPECT_EQ(reactionFromWord(toWord(r)), r);
-    }
-    for (GameDirection d : {GameDirection::None, GameDirection::Left, GameDirection::Right}) {
-        EXPECT_EQ(gameDirectionFromWord(toWord(d)), d);
-    }
-    EXPECT_EQ(stageModeFromWord("game"), StageMode::Game);
-    EXPECT_EQ(stageModeFromWord("pet"), StageMode::Pet);
+    expectEveryValueRoundTrips(StageMode::Game, stageModeFromWord);
+    expectEveryValueRoundTrips(Reaction::GameLoss, reactionFromWord);
+    expectEveryValueRoundTrips(GameDirection::Right, gameDirectionFromWord);
     EXPECT_EQ(reactionFromWord("game-win"), Reaction::GameWin);
     EXPECT_EQ(reactionFromWord("feed"), std::nullopt);
     EXPECT_EQ(gameDirectionFromWord("up"), std::nullopt);
+    EXPECT_EQ(stageModeFromWord("Pet"), std::nullopt);
 }
 
 TEST(PetSceneInput, ThePausedClockAndTheFieldsComeFromTheRecord) {

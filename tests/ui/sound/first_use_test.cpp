@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "qt_app_environment.h"
+#include "ui/notify/freedesktop_notifications.h"
 #include "ui/sound/audio_module.h"
-#include "ui/notify/first_use_notifications.h"
 
 namespace pomvee::ui {
 namespace {

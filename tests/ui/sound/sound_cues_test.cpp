@@ -11,13 +11,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
-#include "audio/qt_audio_output.h"
+#include "audio/audio_sink_output.h"
 #include "qt_app_environment.h"
 #include "ui/sound/audio_module.h"
+#include "ui/sound/cue_player.h"
 #include "ui/sound/sound_cues.h"
-#include "ui/sound/sound_player.h"
 
 namespace pomvee::ui {
 namespace {
@@ -111,16 +112,6 @@ TEST(RenderTone, LengthIsTheDurationInWholeSamples) {
     }
 }
 
-TEST(OutcomeForGuesses, ThreeOrMoreCorrectGuessesWin) {
-    const std::map<int, GameOutcome> expected = {
-        {0, GameOutcome::Loss}, {1, GameOutcome::Loss}, {2, GameOutcome::Loss},
-        {3, GameOutcome::Win},  {4, GameOutcome::Win},  {5, GameOutcome::Win},
-    };
-    for (const auto& [guesses, outcome] : expected) {
-        EXPECT_EQ(outcomeForGuesses(guesses), outcome) << guesses << " correct guesses";
-    }
-}
-
 // Time for the player under test: moved forward by hand, running each call
 // when its moment comes.
 class ManualClock {
@@ -190,27 +181,49 @@ class CuePlayerTest : public ::testing::Test {
                       std::make_unique<ClockTimers>(clock_)};
 };
 
-TEST_F(CuePlayerTest, EachActionPlaysItsOwnCue) {
-    const std::map<CareAction, Tone> cues = {
-        {CareAction::Meal, {660, 70}},        {CareAction::Candy, {780, 70}},
-        {CareAction::Game, {920, 85}},        {CareAction::Toilet, {520, 70}},
-        {CareAction::Rest, {440, 90}},        {CareAction::Medicine, {580, 80}},
-        {CareAction::Light, {700, 60}},       {CareAction::Sound, {880, 65}},
-        {CareAction::Discipline, {320, 100}},
-    };
-    for (const auto& [action, tone] : cues) {
+// Told apart by pitch, over before the next press can come, and where small
+// speakers play them.
+TEST(SoundCues, AreDistinctShortAndAudible) {
+    std::vector<Tone> tones;
+    for (CareAction action : kAllActions) tones.push_back(actionCue(action));
+    for (sim::GameOutcome outcome : {sim::GameOutcome::Win, sim::GameOutcome::Loss}) {
+        tones.push_back(gameJingle(outcome).first);
+        tones.push_back(gameJingle(outcome).second);
+    }
+    tones.push_back(kAttentionBeep);
+    std::set<double> actionPitches;
+    for (CareAction action : kAllActions) {
+        EXPECT_TRUE(actionPitches.insert(actionCue(action).frequency).second)
+            << sim::toWord(action) << " shares its pitch with another action";
+    }
+    for (const Tone& tone : tones) {
+        SCOPED_TRACE(tone.frequency);
+        EXPECT_GE(tone.durationMs, 40);
+        EXPECT_LE(tone.durationMs, 150);
+        EXPECT_GE(tone.frequency, 200);
+        EXPECT_LE(tone.frequency, 2000);
+    }
+    // A win rises and a loss falls.
+    EXPECT_GT(gameJingle(sim::GameOutcome::Win).second.frequency,
+              gameJingle(sim::GameOutcome::Win).first.frequency);
+    EXPECT_LT(gameJingle(sim::GameOutcome::Loss).second.frequency,
+              gameJingle(sim::GameOutcome::Loss).first.frequency);
+}
+
+TEST_F(CuePlayerTest, EachActionPlaysItsCue) {
+    for (CareAction action : kAllActions) {
         SCOPED_TRACE(sim::toWord(action));
         notes_.clear();
         player_.playActionCue(action, true);
         ASSERT_EQ(notes_.size(), 1u);
-        expectNote(notes_[0], 0, tone, kCuePeakGain);
+        expectNote(notes_[0], 0, actionCue(action), kCuePeakGain);
     }
 }
 
 TEST_F(CuePlayerTest, SoundOffPlaysNothing) {
     for (CareAction action : kAllActions) player_.playActionCue(action, false);
-    player_.playGameJingle(GameOutcome::Win, false);
-    player_.playGameJingle(GameOutcome::Loss, false);
+    player_.playGameJingle(sim::GameOutcome::Win, false);
+    player_.playGameJingle(sim::GameOutcome::Loss, false);
     clock_.advanceBy(1000);
     EXPECT_TRUE(notes_.empty());
     EXPECT_TRUE(clock_.idle());
@@ -219,51 +232,44 @@ TEST_F(CuePlayerTest, SoundOffPlaysNothing) {
 TEST_F(CuePlayerTest, TheAttentionBeepIsLouderAndNeedsNoSetting) {
     player_.playAttentionBeep();
     ASSERT_EQ(notes_.size(), 1u);
-    expectNote(notes_[0], 0, {880, 90}, kBeepPeakGain);
+    expectNote(notes_[0], 0, kAttentionBeep, kBeepPeakGain);
 }
 
 TEST_F(CuePlayerTest, JingleSecondNoteStartsNinetyMillisecondsAfterTheFirst) {
-    struct Case {
-        GameOutcome outcome;
-        Tone first;
-        Tone second;
-    };
-    const Case cases[] = {
-        {GameOutcome::Win, {880, 70}, {1180, 90}},
-        {GameOutcome::Loss, {360, 90}, {260, 110}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.outcome == GameOutcome::Win ? "win" : "loss");
+    for (sim::GameOutcome outcome : {sim::GameOutcome::Win, sim::GameOutcome::Loss}) {
+        SCOPED_TRACE(outcome == sim::GameOutcome::Win ? "win" : "loss");
+        const Jingle jingle = gameJingle(outcome);
         notes_.clear();
         const std::int64_t start = clock_.now();
-        player_.playGameJingle(c.outcome, true);
+        player_.playGameJingle(outcome, true);
         clock_.advanceBy(89);
         ASSERT_EQ(notes_.size(), 1u);
         clock_.advanceBy(1);
         ASSERT_EQ(notes_.size(), 2u);
-        expectNote(notes_[0], start, c.first, kCuePeakGain);
-        expectNote(notes_[1], start + 90, c.second, kCuePeakGain);
+        expectNote(notes_[0], start, jingle.first, kCuePeakGain);
+        expectNote(notes_[1], start + 90, jingle.second, kCuePeakGain);
         clock_.advanceBy(1000);
         EXPECT_EQ(notes_.size(), 2u);
     }
 }
 
 TEST_F(CuePlayerTest, NotesOverlapAndTheJingleKeepsTheSettingItStartedWith) {
-    player_.playGameJingle(GameOutcome::Win, true);
+    player_.playGameJingle(sim::GameOutcome::Win, true);
     clock_.advanceBy(30);
     player_.playActionCue(CareAction::Meal, true);  // not held back behind the jingle
     clock_.advanceBy(10);
     player_.playActionCue(CareAction::Sound, false);  // the user switches the sound off
     clock_.advanceBy(100);
     ASSERT_EQ(notes_.size(), 3u);
-    expectNote(notes_[0], 0, {880, 70}, kCuePeakGain);
-    expectNote(notes_[1], 30, {660, 70}, kCuePeakGain);
-    expectNote(notes_[2], 90, {1180, 90}, kCuePeakGain);
+    const Jingle win = gameJingle(sim::GameOutcome::Win);
+    expectNote(notes_[0], 0, win.first, kCuePeakGain);
+    expectNote(notes_[1], 30, actionCue(CareAction::Meal), kCuePeakGain);
+    expectNote(notes_[2], kJingleGapMs, win.second, kCuePeakGain);
 }
 
 TEST_F(CuePlayerTest, AWonGameSoundsAsNoteSilenceNote) {
     constexpr int kRate = 48000;
-    player_.playGameJingle(GameOutcome::Win, true);
+    player_.playGameJingle(sim::GameOutcome::Win, true);
     clock_.advanceBy(500);
     std::vector<float> heard(samplesFor(250, kRate), 0.0f);
     for (const StartedNote& note : notes_) {
@@ -282,12 +288,18 @@ TEST_F(CuePlayerTest, AWonGameSoundsAsNoteSilenceNote) {
     const auto sounding = [](const std::vector<float>& part) {
         return std::none_of(part.begin(), part.end(), [](float s) { return s == 0.0f; });
     };
-    EXPECT_TRUE(sounding(stretch(0, 70)));
-    EXPECT_NEAR(measuredFrequency(stretch(0, 70), kRate), 880, 8.8);
-    EXPECT_TRUE(silent(stretch(70, 90)));
-    EXPECT_TRUE(sounding(stretch(90, 180)));
-    EXPECT_NEAR(measuredFrequency(stretch(90, 180), kRate), 1180, 11.8);
-    EXPECT_TRUE(silent(stretch(180, 250)));
+    const Jingle win = gameJingle(sim::GameOutcome::Win);
+    const int firstEnd = win.first.durationMs;
+    const int secondEnd = kJingleGapMs + win.second.durationMs;
+    ASSERT_LT(firstEnd, kJingleGapMs);  // the silence between the notes
+    EXPECT_TRUE(sounding(stretch(0, firstEnd)));
+    EXPECT_NEAR(measuredFrequency(stretch(0, firstEnd), kRate), win.first.frequency,
+                win.first.frequency / 100);
+    EXPECT_TRUE(silent(stretch(firstEnd, kJingleGapMs)));
+    EXPECT_TRUE(sounding(stretch(kJingleGapMs, secondEnd)));
+    EXPECT_NEAR(measuredFrequency(stretch(kJingleGapMs, secondEnd), kRate), win.second.frequency,
+                win.second.frequency / 100);
+    EXPECT_TRUE(silent(stretch(secondEnd, 250)));
 }
 
 // Decodes one sample the way an audio device reads it.
@@ -378,8 +390,8 @@ TEST(AudioSoundCues, WithoutAnAudioOutputEveryCueIsSilentAndPrintsNothing) {
         hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
         if (!hasOutput) {
             for (CareAction action : kAllActions) cues->playActionCue(action, true);
-            cues->playGameJingle(GameOutcome::Win, true);
-            cues->playGameJingle(GameOutcome::Loss, true);
+            cues->playGameJingle(sim::GameOutcome::Win, true);
+            cues->playGameJingle(sim::GameOutcome::Loss, true);
             cues->playAttentionBeep();
             QCoreApplication::processEvents();
         }

@@ -1,0 +1,88 @@
+#include "desktop/host_wiring.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+#include "desktop/app_icon.h"
+#include "desktop/event_loop_channel.h"
+#include "desktop/host_event_bus.h"
+#include "desktop/main_window.h"
+#include "desktop/platform_notification_sender.h"
+#include "desktop/tray.h"
+#include "host/command_table.h"
+#include "host/save_files.h"
+#include "host/write_hold.h"
+#include "persist/pet_storage.h"
+#include "ui/app/interface_wiring.h"
+#include "ui/app/settings_store.h"
+#include "ui/controller/app_controller.h"
+#include "ui/controller/host_events.h"
+
+namespace pomvee::desktop {
+
+// In the order they are made; they go in the reverse order.
+struct HostWiring::Parts {
+    MainWindow window;
+    const QIcon icon = appIcon();  // shared by the window and the tray
+    const host::SaveFiles files;
+    HostEventBus events;
+    host::WriteHold writeHold;  // keeps saves of a pet reset from the tray off the disk
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<PlatformNotificationSender> notifications;
+    std::unique_ptr<host::CommandTable> commands;
+    std::unique_ptr<host::HeldCommands> heldCommands;
+    std::unique_ptr<EventLoopChannel> channel;
+    std::unique_ptr<ui::SettingsStore> preferences;
+    std::unique_ptr<persist::HostFileStorage> storage;
+    std::unique_ptr<HostWindowShell> shell;
+    std::unique_ptr<ui::InterfaceWiring> interface;
+
+    // The tray's reset: the files go first, and saves the interface still
+    // makes of the old pet are held back until its reset event is through.
+    void resetPet() {
+        (void)files.reset();  // a failure neither stops the rest nor reaches the user
+        writeHold.begin();
+        events.send(ui::kPetSaveResetEvent);
+        window.showMainWindow();
+    }
+};
+
+std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
+    auto parts = std::make_unique<Parts>();
+    Parts& p = *parts;
+    p.window.setWindowIcon(p.icon);
+    p.tray = Tray::create(p.icon,
+                          {.show = [&p] { p.window.showMainWindow(); },
+                           .hide = [&p] { p.window.hide(); },
+                           .resetPet = [&p] { p.resetPet(); },
+                           .quit = [] { QCoreApplication::exit(0); }},
+                          error);
+    if (!p.tray) return nullptr;
+
+    p.notifications = std::make_unique<PlatformNotificationSender>(&p.tray->icon());
+    p.commands = std::make_unique<host::CommandTable>(p.files, *p.notifications);
+    p.heldCommands = std::make_unique<host::HeldCommands>(*p.commands, p.writeHold);
+    p.channel = std::make_unique<EventLoopChannel>(*p.heldCommands);
+    p.preferences = std::make_unique<ui::SettingsStore>();
+    p.storage = std::make_unique<persist::HostFileStorage>(*p.channel);
+    p.shell = std::make_unique<HostWindowShell>(p.window);
+    p.interface = std::make_unique<ui::InterfaceWiring>(
+        ui::InterfaceServices{*p.storage, *p.preferences, *p.shell, p.events, p.channel.get()});
+    p.window.setContent(p.interface->device());
+    return std::unique_ptr<HostWiring>(new HostWiring(std::move(parts)));
+}
+
+HostWiring::HostWiring(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+HostWiring::~HostWiring() = default;
+
+void HostWiring::start() {
+    parts_->window.showMainWindow();
+    parts_->interface->controller().start();
+}
+
+MainWindow& HostWiring::window() {
+    return parts_->window;
+}
+
+}  // namespace pomvee::desktop

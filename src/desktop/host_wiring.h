@@ -1,0 +1,33 @@
+#pragma once
+
+// `pomvee` as it is put together: the window with the drawn device, the save
+// files behind the host's command table, the in-process channel and events
+// between the host and the interface, the tray, and the host's notifications.
+
+#include <memory>
+#include <string>
+
+namespace pomvee::desktop {
+
+class MainWindow;
+
+class HostWiring {
+  public:
+    // Everything built and wired, the window not yet shown; null, with the
+    // reason, when the desktop has no system tray.
+    static std::unique_ptr<HostWiring> create(std::string* error);
+    ~HostWiring();
+    HostWiring(const HostWiring&) = delete;
+    HostWiring& operator=(const HostWiring&) = delete;
+
+    // Shows the window and starts the interface's controller.
+    void start();
+    MainWindow& window();
+
+  private:
+    struct Parts;
+    explicit HostWiring(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace pomvee::desktop

@@ -1,0 +1,36 @@
+#include "desktop/platform_notification_sender.h"
+
+#include <QtGlobal>
+
+#include "ui/notify/freedesktop_notifications.h"
+
+#if defined(QT_DBUS_LIB) && defined(Q_OS_LINUX)
+#define POMVEE_HOST_DBUS_NOTIFICATIONS 1
+#endif
+
+namespace pomvee::desktop {
+
+PlatformNotificationSender::PlatformNotificationSender(QSystemTrayIcon* tray) : tray_(tray) {}
+
+PlatformNotificationSender::~PlatformNotificationSender() = default;
+
+void PlatformNotificationSender::send(const std::string& title, const std::string& body,
+                                      std::function<void(host::Status)> done) {
+#ifdef POMVEE_HOST_DBUS_NOTIFICATIONS
+    // Handed over now; the reply waits for the service to take it (not for it
+    // to appear), so that with no service the interface falls back to its own.
+    ui::sendSessionBusNotification(
+        title, body, false, [done = std::move(done)](std::optional<std::string> failure) {
+            done(failure ? host::Status::failure(std::move(*failure)) : host::Status::success());
+        });
+#else
+    if (tray_ == nullptr || !QSystemTrayIcon::supportsMessages()) {
+        return done(host::Status::failure("desktop notifications are not supported here"));
+    }
+    tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
+                       QSystemTrayIcon::NoIcon);
+    done(host::Status::success());
+#endif
+}
+
+}  // namespace pomvee::desktop

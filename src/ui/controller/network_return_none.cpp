@@ -1,0 +1,17 @@
+// Platforms without a watch of their own tell nothing of the network's return.
+// A platform that gets one adds its file beside network_return_linux.cpp and
+// network_return_windows.cpp and leaves this one out.
+
+#include "ui/controller/network_return.h"
+
+#if !defined(__linux__) && !defined(_WIN32)
+
+namespace pomvee::ui {
+
+bool watchNetworkReturn(QObject&, std::function<void()>) {
+    return false;
+}
+
+}  // namespace pomvee::ui
+
+#endif

@@ -1,0 +1,40 @@
+#pragma once
+
+// The parts of the device that do not change from frame to frame, painted with
+// the kit. The shell layer (shell, gloss, name plate, screen frame and the
+// screen's empty background) is painted once per shell colour and
+// device-pixel ratio and then only copied; so are the button faces.
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRectF>
+
+#include "ui/kit/device_geometry.h"
+
+namespace pomvee::ui {
+
+struct ShellColors {
+    QColor top;
+    QColor mid;
+    QColor bottom;
+};
+
+// The name plate's box: 188 wide, as tall as one line of its larger text plus
+// spacing and border, centred in the header.
+QRectF namePlateRect();
+
+// The static layer of the whole shell box, at the given device-pixel ratio.
+QPixmap renderShellLayer(const ShellColors& colors, double devicePixelRatio);
+
+// The lights-off overlay for the screen interior, to be multiplied onto it.
+QImage renderLightsOffOverlay(double devicePixelRatio);
+
+// Face of one device button without its label, into a square of
+// `kButtonFaceSize` whose centre is the button's centre (shadows need room).
+enum class ButtonLook { Normal, Pressed };
+inline constexpr int kButtonFacePad = 18;
+inline constexpr int kButtonFaceSize = device_geometry::kButtonSize + 2 * kButtonFacePad;
+QPixmap renderButtonFace(ButtonLook look, double devicePixelRatio);
+
+}  // namespace pomvee::ui
