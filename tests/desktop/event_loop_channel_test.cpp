@@ -8,25 +8,22 @@
 #include "desktop/event_loop_channel.h"
 #include "desktop/host_event_bus.h"
 #include "qt_app_test.h"
+#include "recording_channel.h"
 
 namespace pomvee::desktop {
 namespace {
 
-// Answers each call at once with its own name, as the host's table does.
-class EchoTable final : public persist::CommandChannel {
-  public:
-    std::vector<std::string> ran;
-    void invoke(const std::string& name, const nlohmann::json&,
-                persist::ReplyHandler reply) override {
-        ran.push_back(name);
-        reply(persist::CommandReply::success(name));
-    }
-};
+// Answers each call at once with its own name, as the host's table answers at once.
+test_support::RecordingChannel echoTable() {
+    return test_support::RecordingChannel([](const std::string& name, const nlohmann::json&) {
+        return persist::CommandReply::success(name);
+    });
+}
 
 using EventLoopTest = QtAppTest;
 
 TEST_F(EventLoopTest, CallsRunLaterOneAtATimeInArrivalOrder) {
-    EchoTable table;
+    test_support::RecordingChannel table = echoTable();
     EventLoopChannel channel(table);
     std::vector<std::string> replies;
     for (const char* name : {"write_pet_save", "read_pet_save", "write_pet_save"}) {
@@ -34,23 +31,23 @@ TEST_F(EventLoopTest, CallsRunLaterOneAtATimeInArrivalOrder) {
             replies.push_back(r.result.get<std::string>());
         });
     }
-    EXPECT_TRUE(table.ran.empty());  // nothing runs inside invoke
+    EXPECT_TRUE(table.names().empty());  // nothing runs inside invoke
     EXPECT_TRUE(replies.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(table.ran,
+    EXPECT_EQ(table.names(),
               (std::vector<std::string>{"write_pet_save", "read_pet_save", "write_pet_save"}));
-    EXPECT_EQ(replies, table.ran);
+    EXPECT_EQ(replies, table.names());
 }
 
 TEST_F(EventLoopTest, CallsStillQueuedWhenTheChannelGoesAreDropped) {
-    EchoTable table;
+    test_support::RecordingChannel table = echoTable();
     bool replied = false;
     {
         EventLoopChannel channel(table);
         channel.invoke("read_pet_save", {}, [&](persist::CommandReply) { replied = true; });
     }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(table.ran.empty());
+    EXPECT_TRUE(table.names().empty());
     EXPECT_FALSE(replied);
 }
 

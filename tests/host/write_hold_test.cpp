@@ -5,25 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "recording_channel.h"
+
 namespace pomvee::host {
 namespace {
 
 using persist::CommandReply;
 
-class Recorder final : public persist::CommandChannel {
-  public:
-    std::vector<std::string> ran;
-    void invoke(const std::string& name, const nlohmann::json&,
-                persist::ReplyHandler reply) override {
-        ran.push_back(name);
-        reply(CommandReply::failure("ran"));
-    }
-};
-
 // From the tray's deletion to the interface's own reset, only writes are held
 // back, and each is still answered once; before and after, everything runs.
 TEST(WriteHoldTest, WritesWaitingBetweenTheTraysDeletionAndTheInterfacesResetNeverRun) {
-    Recorder table;
+    // Every call that reaches the table runs, and says so.
+    test_support::RecordingChannel table(
+        [](const std::string&, const nlohmann::json&) { return CommandReply::failure("ran"); });
     WriteHold hold;
     HeldCommands commands(table, hold);
     std::vector<std::string> answers;
@@ -45,9 +39,9 @@ TEST(WriteHoldTest, WritesWaitingBetweenTheTraysDeletionAndTheInterfacesResetNev
     send("read_pet_save");
     send("write_pet_save");
 
-    EXPECT_EQ(table.ran, (std::vector<std::string>{"write_pet_save", "read_pet_save",
-                                                   "send_attention_notification", "reset_pet_save",
-                                                   "read_pet_save", "write_pet_save"}));
+    EXPECT_EQ(table.names(), (std::vector<std::string>{
+                                 "write_pet_save", "read_pet_save", "send_attention_notification",
+                                 "reset_pet_save", "read_pet_save", "write_pet_save"}));
     EXPECT_EQ(answers, (std::vector<std::string>{
                            "write_pet_save ran", "write_pet_save held", "read_pet_save ran",
                            "send_attention_notification ran", "write_pet_save held",

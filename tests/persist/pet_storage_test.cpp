@@ -7,6 +7,7 @@
 
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
+#include "recording_channel.h"
 #include "sim/advance.h"
 #include "sim/care_actions.h"
 
@@ -43,31 +44,12 @@ class MemoryStore final : public KeyValueStore {
     }
 };
 
-// The host's save files in memory, answering on a queue like an event loop.
-class FakeHost final : public CommandChannel {
-  public:
+// The host's save files in memory, as the host's command table answers for them.
+struct HostFiles {
     std::optional<std::string> current, legacy;
     std::map<std::string, std::string> backups;
     std::set<std::string> failing;  // command names that fail
-    std::vector<std::string> calls;
-    bool deferReplies = false;
-    std::deque<std::function<void()>> pending;
 
-    void invoke(const std::string& name, const nlohmann::json& args, ReplyHandler reply) override {
-        calls.push_back(name);
-        CommandReply answer = run(name, args);
-        if (!deferReplies) return reply(std::move(answer));
-        pending.push_back([reply, answer] { reply(answer); });
-    }
-    void deliverAll() {
-        while (!pending.empty()) {
-            auto next = std::move(pending.front());
-            pending.pop_front();
-            next();
-        }
-    }
-
-  private:
     CommandReply run(const std::string& name, const nlohmann::json& args) {
         if (failing.count(name)) return CommandReply::failure("refused");
         if (name == "read_pet_save") {
@@ -101,19 +83,23 @@ struct Backend {
 };
 
 struct HostBackend final : Backend {
-    FakeHost host;
+    HostFiles disk;
+    test_support::RecordingChannel host{
+        [this](const std::string& name, const nlohmann::json& args) {
+            return disk.run(name, args);
+        }};
     HostFileStorage files{host};
     PetStorage& storage() override { return files; }
-    void putCurrent(const std::string& t) override { host.current = t; }
-    void putLegacy(const std::string& t) override { host.legacy = t; }
-    std::optional<std::string> current() override { return host.current; }
-    std::optional<std::string> legacy() override { return host.legacy; }
+    void putCurrent(const std::string& t) override { disk.current = t; }
+    void putLegacy(const std::string& t) override { disk.legacy = t; }
+    std::optional<std::string> current() override { return disk.current; }
+    std::optional<std::string> legacy() override { return disk.legacy; }
     std::optional<std::string> setAsideAt(Timestamp t) override {
-        const auto it = host.backups.find(std::to_string(t));
-        if (it == host.backups.end()) return std::nullopt;
+        const auto it = disk.backups.find(std::to_string(t));
+        if (it == disk.backups.end()) return std::nullopt;
         return it->second;
     }
-    void failWrites() override { host.failing.insert("write_pet_save"); }
+    void failWrites() override { disk.failing.insert("write_pet_save"); }
 };
 
 struct LocalBackend final : Backend {
@@ -276,35 +262,36 @@ TYPED_TEST(StorageStates, FailedWritesFailTheLoadAndKeepThePreviousText) {
 
 TEST(HostFileStorage, AFailedReadTouchesNothing) {
     HostBackend b;
-    b.host.current = "garbage";
-    b.host.failing.insert("read_pet_save");
+    b.disk.current = "garbage";
+    b.disk.failing.insert("read_pet_save");
     EXPECT_FALSE(loadNow(b.storage(), kT));
-    EXPECT_EQ(b.host.calls, std::vector<std::string>{"read_pet_save"});
-    EXPECT_EQ(b.host.current, "garbage");
+    EXPECT_EQ(b.host.names(), std::vector<std::string>{"read_pet_save"});
+    EXPECT_EQ(b.disk.current, "garbage");
 }
 
 TEST(HostFileStorage, AFailedBackupLeavesTheUnreadableSaveInPlace) {
     HostBackend b;
-    b.host.current = "garbage";
-    b.host.failing.insert("backup_corrupt_pet_save");
+    b.disk.current = "garbage";
+    b.disk.failing.insert("backup_corrupt_pet_save");
     EXPECT_FALSE(loadNow(b.storage(), kT));
-    EXPECT_EQ(b.host.current, "garbage");
-    EXPECT_EQ(b.host.calls, (std::vector<std::string>{"read_pet_save", "backup_corrupt_pet_save"}));
-    b.host.failing.insert("reset_pet_save");
+    EXPECT_EQ(b.disk.current, "garbage");
+    EXPECT_EQ(b.host.names(),
+              (std::vector<std::string>{"read_pet_save", "backup_corrupt_pet_save"}));
+    b.disk.failing.insert("reset_pet_save");
     EXPECT_FALSE(resetNow(b.storage()));
 }
 
 TEST(HostFileStorage, RepliesThatArriveLaterStillCompleteTheLoadInOrder) {
     HostBackend b;
-    b.host.deferReplies = true;
-    b.host.current = textOf(runningPet(), kT);
+    b.host.holdReplies = true;
+    b.disk.current = textOf(runningPet(), kT);
     std::optional<Pet> loaded;
     b.storage().load(kT + kHour, [&](std::optional<Pet> pet) { loaded = std::move(pet); });
     EXPECT_FALSE(loaded);  // nothing until the event loop runs
-    b.host.deliverAll();
+    b.host.releaseAll();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(b.host.calls, (std::vector<std::string>{"read_pet_save", "write_pet_save"}));
-    EXPECT_EQ(b.host.current, textOf(*loaded, kT + kHour));
+    EXPECT_EQ(b.host.names(), (std::vector<std::string>{"read_pet_save", "write_pet_save"}));
+    EXPECT_EQ(b.disk.current, textOf(*loaded, kT + kHour));
 }
 
 TEST(HostFileStorage, ANonTextReadReplyIsAFailedRead) {
@@ -350,7 +337,7 @@ TEST(LocalStoreStorage, ResetKeepsCorruptCopies) {
 }
 
 TEST(CreatePetStorage, ChoosesTheHostWhenAChannelIsPresent) {
-    FakeHost host;
+    test_support::RecordingChannel host;
     MemoryStore store;
     auto withHost = createPetStorage(&host, store);
     EXPECT_NE(dynamic_cast<HostFileStorage*>(withHost.get()), nullptr);

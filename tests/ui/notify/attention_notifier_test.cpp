@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles.h"
+#include "recording_channel.h"
 #include "ui/notify/notification_route.h"
 
 namespace pomvee::ui {
@@ -153,22 +154,18 @@ TEST(AttentionDecision, SequencesFollowTheOncePerCallAndFiveMinuteRules) {
 
 enum class HostAnswer { Succeed, Fail, Later };
 
-class FakeHost final : public persist::CommandChannel {
-  public:
-    FakeHost(Log& log, HostAnswer answer) : log_(log), answer_(answer) {}
-    void invoke(const std::string& name, const nlohmann::json& args,
-                persist::ReplyHandler reply) override {
-        log_.push_back("host " + name + " " + args.dump());
-        if (answer_ == HostAnswer::Succeed) reply(persist::CommandReply::success());
-        if (answer_ == HostAnswer::Fail) reply(persist::CommandReply::failure("refused"));
-        if (answer_ == HostAnswer::Later) pending.push_back(std::move(reply));
-    }
-    std::vector<persist::ReplyHandler> pending;
-
-  private:
-    Log& log_;
-    HostAnswer answer_;
-};
+// A host that logs each call and answers as told; a later answer is the test's.
+test_support::RecordingChannel hostAnswering(Log& log, HostAnswer answer) {
+    test_support::RecordingChannel host([answer](const std::string&, const nlohmann::json&) {
+        return answer == HostAnswer::Fail ? persist::CommandReply::failure("refused")
+                                          : persist::CommandReply::success();
+    });
+    host.onCall = [&log](const test_support::RecordingChannel::Call& call) {
+        log.push_back("host " + call.name + " " + call.args.dump());
+    };
+    host.holdReplies = answer == HostAnswer::Later;
+    return host;
+}
 
 class FakeDesktop final : public LocalNotifications {
   public:
@@ -209,13 +206,13 @@ const std::string kShowSilent = "show Mochi needs attention / Food hearts are em
 struct RouteRig {
     enum class Host { Present, None };
     RouteRig(Host withHost, HostAnswer answer, NotificationPermission permission)
-        : host(log, answer),
+        : host(hostAnswering(log, answer)),
           desktop(log, permission),
           route(sounds, withHost == Host::Present ? &host : nullptr, desktop) {}
 
     Log log;
     TestSounds sounds{log};
-    FakeHost host;
+    test_support::RecordingChannel host;
     FakeDesktop desktop;
     NotificationRoute route;
 };
@@ -230,7 +227,7 @@ TEST(NotificationRoute, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
 TEST(NotificationRoute, NothingHappensWhenTheDecisionSaysNothing) {
     Log log;
     TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Succeed);
+    test_support::RecordingChannel host = hostAnswering(log, HostAnswer::Succeed);
     FakeDesktop desktop(log, NotificationPermission::Undecided);
     NotificationRoute withHost(sounds, &host, desktop);
     NotificationRoute withoutHost(sounds, nullptr, desktop);
@@ -257,8 +254,8 @@ TEST(NotificationRoute, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
     for (const Case& c : cases) {
         RouteRig rig(Host::Present, c.answer, NotificationPermission::Granted);
         rig.route.deliverAttentionNotification(notifying(c.beep));
-        for (auto& reply : std::exchange(rig.host.pending, {}))
-            reply(persist::CommandReply::failure("later"));
+        for (auto& held : std::exchange(rig.host.held, {}))
+            held.reply(persist::CommandReply::failure("later"));
         EXPECT_EQ(rig.log, c.expected) << "beep " << c.beep;
     }
 }
@@ -266,15 +263,15 @@ TEST(NotificationRoute, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
 TEST(NotificationRoute, ALateHostSuccessShowsNothingLocally) {
     RouteRig rig(Host::Present, HostAnswer::Later, NotificationPermission::Granted);
     rig.route.deliverAttentionNotification(notifying(false));
-    ASSERT_EQ(rig.host.pending.size(), 1u);
-    rig.host.pending.front()(persist::CommandReply::success());
+    ASSERT_EQ(rig.host.held.size(), 1u);
+    rig.host.held.front().reply(persist::CommandReply::success());
     EXPECT_EQ(rig.log, Log{kHostCall});
 }
 
 TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
     Log log;
     TestSounds sounds(log);
-    FakeHost host(log, HostAnswer::Later);
+    test_support::RecordingChannel host = hostAnswering(log, HostAnswer::Later);
     FakeDesktop desktop(log, NotificationPermission::Undecided);
     {
         NotificationRoute withHost(sounds, &host, desktop);
@@ -282,8 +279,8 @@ TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
         withHost.deliverAttentionNotification(notifying(false));
         withoutHost.deliverAttentionNotification(notifying(false));
     }
-    for (auto& reply : std::exchange(host.pending, {}))
-        reply(persist::CommandReply::failure("late"));
+    for (auto& held : std::exchange(host.held, {}))
+        held.reply(persist::CommandReply::failure("late"));
     desktop.answer(NotificationPermission::Granted);
     EXPECT_EQ(log, (Log{kHostCall, "ask"}));
 }
