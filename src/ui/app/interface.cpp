@@ -4,6 +4,7 @@
 
 #include "ui/app/app_controller.h"
 #include "ui/device/device_view.h"
+#include "ui/notify/attention_hold.h"
 #include "ui/notify/desktop_notifications.h"
 #include "ui/notify/notification_delivery.h"
 #include "ui/notify/permission_prompt.h"
@@ -18,10 +19,14 @@ Interface::Interface(InterfaceServices services)
       notifications_(std::make_unique<LocalDesktopNotifications>(services.preferences, *prompt_,
                                                                  *notificationService_)),
       delivery_(std::make_unique<NotificationDelivery>(*sounds_, services.host, *notifications_)),
+      quietDelivery_(services.busy
+                         ? std::make_unique<QuietWhileBusyDelivery>(*delivery_, *services.busy)
+                         : nullptr),
       tickTimer_(std::make_unique<QtRepeatingTimer>()),
       controller_(std::make_unique<AppController>(ControllerServices{
           services.storage, services.preferences, services.window, services.events, *sounds_,
-          *delivery_, *tickTimer_, [] { return QDateTime::currentMSecsSinceEpoch(); }})) {
+          quietDelivery_ ? *quietDelivery_ : *delivery_, *tickTimer_,
+          [] { return QDateTime::currentMSecsSinceEpoch(); }})) {
     device_ = new DeviceView(*controller_);
     prompt_->setTarget(new DevicePermissionPrompt(*device_));
 }

@@ -23,6 +23,7 @@ class LatePermissionPrompt;
 class LocalDesktopNotifications;
 class NotificationService;
 class SoundCues;
+class UserBusy;
 
 struct InterfaceServices {
     persist::PetStorage& storage;
@@ -30,6 +31,7 @@ struct InterfaceServices {
     WindowShell& window;
     HostEvents& events;
     persist::CommandChannel* host = nullptr;  // none: notifications are the interface's own
+    UserBusy* busy = nullptr;                 // none: the user is never taken to be busy
 };
 
 class Interface {
@@ -50,6 +52,7 @@ class Interface {
     std::unique_ptr<NotificationService> notificationService_;
     std::unique_ptr<LocalDesktopNotifications> notifications_;
     std::unique_ptr<AttentionDelivery> delivery_;
+    std::unique_ptr<AttentionDelivery> quietDelivery_;  // delivery_ behind the busy user's hold
     std::unique_ptr<RepeatingTimer> tickTimer_;
     std::unique_ptr<AppController> controller_;
     QPointer<DeviceView> device_;
