@@ -7,9 +7,11 @@
 #include "app/identity.h"
 #include "app/start_failure.h"
 #include "desktop/app_icon.h"
+#include "desktop/busy_watch.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/main_window.h"
 #include "desktop/notification_sender.h"
+#include "desktop/stacking_window_shell.h"
 #include "desktop/tray.h"
 #include "host/command_table.h"
 #include "host/write_hold.h"
@@ -54,8 +56,11 @@ int main(int argc, char** argv) {
 
     ui::SettingsStore preferences;
     persist::HostFileStorage storage(channel);
-    host::HostWindowShell shell(window);
-    ui::Interface interface({storage, preferences, shell, events, &channel});
+    host::HostWindowShell windowShell(window);
+    // Quiet, and not on top, while the user is busy with a full-screen window.
+    const auto busy = host::createBusyWatch();
+    host::StackingWindowShell shell(windowShell, window, *busy);
+    ui::Interface interface({storage, preferences, shell, events, &channel, busy.get()});
     window.setContent(interface.device());
     window.showMainWindow();
     interface.controller().start();
