@@ -5,7 +5,8 @@
 # plays no beep (the audio module is not even loaded), and the window is not
 # activated. When the full-screen window closes, the held notification
 # arrives once, with its beep, and the pet is above again. A borderless
-# window covering the screen counts as full screen too.
+# window covering the screen counts as full screen too, and so does a window
+# that enters the full-screen state while in front, until it leaves it.
 source "$(dirname "$0")/lib.sh"
 e2e_take_programs "$@"
 E2E_FULL_SCREEN=$5
@@ -120,5 +121,19 @@ wait_until 20 eval '! above' || fail "the pet stayed above a window covering the
 close_full_screen
 wait_until 20 above || fail "the pet did not go back above others after the covering window"
 (($(wc -l <"$NOTIFY_LOG") == 1)) || fail "a notification came without a new call: $(cat "$NOTIFY_LOG")"
-[[ ! -s "$E2E_WORK/pomvee.err" ]] || fail "the program complained: $(cat "$E2E_WORK/pomvee.err")"
 pass "a borderless window covering the screen sends the pet below it too, and it comes back after"
+
+# --- A window in front that enters full screen and leaves it again -------------
+open_full_screen --windowed
+sleep 1  # time for a wrong reaction to an ordinary window in front
+above || fail "an ordinary window in front sent the pet below it"
+fs_state() { xprop -id "$FULL_SCREEN" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+kill -USR1 "$FULL_SCREEN_PID"
+wait_until 20 fs_state || fail "the window manager did not make the window full screen"
+wait_until 20 eval '! above' || fail "the pet stayed above a window that went full screen in front"
+kill -USR1 "$FULL_SCREEN_PID"
+wait_until 20 eval '! fs_state' || fail "the window manager did not end the full screen"
+wait_until 20 above || fail "the pet did not go back above a window that left full screen"
+(($(wc -l <"$NOTIFY_LOG") == 1)) || fail "a notification came without a new call: $(cat "$NOTIFY_LOG")"
+[[ ! -s "$E2E_WORK/pomvee.err" ]] || fail "the program complained: $(cat "$E2E_WORK/pomvee.err")"
+pass "a window in front that enters full screen sends the pet below it; when it leaves full screen the pet is above again"
