@@ -5,15 +5,19 @@
 // own moves and resizes (into or out of full screen), delivered through the
 // message queue that Qt already pumps.
 
-#include <windows.h>
-
-#include <shellapi.h>
+#include "desktop/busy_watch.h"
 
 #include <QWindow>
 
 #include <memory>
 
-#include "desktop/busy_watch.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace pomvee::host {
 namespace {
