@@ -4,10 +4,12 @@
 #include <QIcon>
 
 #include "desktop/app_icon.h"
+#include "desktop/busy_watch.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/host_event_bus.h"
 #include "desktop/main_window.h"
 #include "desktop/platform_notification_sender.h"
+#include "desktop/stacking_window_shell.h"
 #include "desktop/tray.h"
 #include "host/command_table.h"
 #include "host/save_files.h"
@@ -35,6 +37,9 @@ struct HostWiring::Parts {
     std::unique_ptr<ui::SettingsStore> preferences;
     std::unique_ptr<persist::HostFileStorage> storage;
     std::unique_ptr<HostWindowShell> shell;
+    // Quiet, and not on top, while the user is busy with a full-screen window.
+    std::unique_ptr<BusyWatch> busy;
+    std::unique_ptr<StackingWindowShell> stacking;
     std::unique_ptr<ui::InterfaceWiring> interface;
 
     // The tray's reset: the files go first, and saves the interface still
@@ -66,8 +71,10 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
     p.preferences = std::make_unique<ui::SettingsStore>();
     p.storage = std::make_unique<persist::HostFileStorage>(*p.channel);
     p.shell = std::make_unique<HostWindowShell>(p.window);
-    p.interface = std::make_unique<ui::InterfaceWiring>(
-        ui::InterfaceServices{*p.storage, *p.preferences, *p.shell, p.events, p.channel.get()});
+    p.busy = createBusyWatch();
+    p.stacking = std::make_unique<StackingWindowShell>(*p.shell, p.window, *p.busy);
+    p.interface = std::make_unique<ui::InterfaceWiring>(ui::InterfaceServices{
+        *p.storage, *p.preferences, *p.stacking, p.events, p.channel.get(), p.busy.get()});
     p.window.setContent(p.interface->device());
     return std::unique_ptr<HostWiring>(new HostWiring(std::move(parts)));
 }

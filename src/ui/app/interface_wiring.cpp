@@ -3,6 +3,7 @@
 #include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/permission_prompt.h"
+#include "ui/notify/attention_hold.h"
 #include "ui/notify/freedesktop_notifications.h"
 #include "ui/notify/local_notifications.h"
 #include "ui/notify/notification_route.h"
@@ -17,6 +18,9 @@ InterfaceWiring::InterfaceWiring(InterfaceServices services)
       notifications_(std::make_unique<PermittedNotifications>(services.preferences, *prompt_,
                                                               *notificationService_)),
       delivery_(std::make_unique<NotificationRoute>(*sounds_, services.host, *notifications_)),
+      quietDelivery_(services.busy
+                         ? std::make_unique<QuietWhileBusyDelivery>(*delivery_, *services.busy)
+                         : nullptr),
       tickTimer_(std::make_unique<QtRepeatingTimer>()),
       controller_(std::make_unique<AppController>(ControllerServices{
           .storage = services.storage,
@@ -24,7 +28,7 @@ InterfaceWiring::InterfaceWiring(InterfaceServices services)
           .window = services.window,
           .events = services.events,
           .sounds = *sounds_,
-          .attention = *delivery_,
+          .attention = quietDelivery_ ? *quietDelivery_ : *delivery_,
           .tickTimer = *tickTimer_,
       })) {
     device_ = createControlledDevice(*controller_).release();

@@ -24,6 +24,7 @@ class LatePermissionPrompt;
 class PermittedNotifications;
 class NotificationService;
 class SoundCues;
+class UserBusy;
 
 struct InterfaceServices {
     persist::PetStorage& storage;
@@ -31,6 +32,7 @@ struct InterfaceServices {
     WindowShell& window;
     HostEvents& events;
     persist::CommandChannel* host = nullptr;  // none: notifications are the interface's own
+    UserBusy* busy = nullptr;                 // none: the user is never taken to be busy
 };
 
 class InterfaceWiring {
@@ -51,6 +53,7 @@ class InterfaceWiring {
     std::unique_ptr<NotificationService> notificationService_;
     std::unique_ptr<PermittedNotifications> notifications_;
     std::unique_ptr<AttentionDelivery> delivery_;
+    std::unique_ptr<AttentionDelivery> quietDelivery_;  // delivery_ behind the busy user's hold
     std::unique_ptr<RepeatingTimer> tickTimer_;
     std::unique_ptr<AppController> controller_;
     QPointer<DeviceView> device_;

@@ -1,0 +1,44 @@
+#pragma once
+
+// Whether the user is busy with something that fills a monitor (a game, a
+// film, a slide show), learned from the window system's own events or asked
+// at the moment it matters; nothing here wakes the program at idle.
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "ui/notify/attention_hold.h"
+
+class QWindow;
+
+namespace pomvee::desktop {
+
+class BusyWatch : public ui::UserBusy {
+  public:
+    // True while a full-screen window is in front on the monitor that holds `window`.
+    virtual bool fullScreenInFrontOf(const QWindow& window) = 0;
+
+    std::function<void()> watch(std::function<void()> changed) override;
+
+  protected:
+    // Called by the platform's watch whenever what it knows has changed.
+    void announceChange();
+
+  private:
+    std::map<int, std::function<void()>> watchers_;
+    int nextWatcher_ = 0;
+};
+
+// Where the window system cannot tell (no window manager, offscreen): never busy.
+class NeverBusy final : public BusyWatch {
+  public:
+    bool userBusy() override { return false; }
+    bool fullScreenInFrontOf(const QWindow&) override { return false; }
+};
+
+// The platform's watch: X11 under a window manager, Windows; else NeverBusy.
+// Made after the QGuiApplication, and gone before it.
+std::unique_ptr<BusyWatch> createBusyWatch();
+
+}  // namespace pomvee::desktop
