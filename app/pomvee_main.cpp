@@ -5,9 +5,11 @@
 #include <QApplication>
 
 #include "app/identity.h"
+#include "app/later_start.h"
 #include "app/start_failure.h"
 #include "desktop/app_icon.h"
 #include "desktop/event_loop_channel.h"
+#include "desktop/instance_answers.h"
 #include "desktop/main_window.h"
 #include "desktop/notification_sender.h"
 #include "desktop/tray.h"
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
+    const auto request = host::requestFromArguments(app.arguments());
+    auto instance = host::claimInstance(identity::kAppIdentifier, request);
+    if (const auto code = app::endOfLaterStart(instance)) return *code;
+    host::applyProcessAppIdentity(identity::kAppIdentifier);
 
     host::MainWindow window;
     const QIcon icon = host::appIcon();  // shared by the window and the tray
@@ -57,7 +63,19 @@ int main(int argc, char** argv) {
     host::HostWindowShell shell(window);
     ui::Interface interface({storage, preferences, shell, events, &channel});
     window.setContent(interface.device());
-    window.showMainWindow();
+    const auto saveNow = [&] {
+        interface.controller().tick();
+        QCoreApplication::sendPostedEvents(&channel, QEvent::MetaCall);  // the save waits there
+    };
+    if (instance.guard) {
+        host::answerLaterStarts(*instance.guard, window, [&] {
+            saveNow();
+            QCoreApplication::exit(0);
+        });
+    }
+    host::saveOnceWhenSessionEnds(saveNow);
+    request == host::InstanceRequest::ShowInBackground ? host::showInBackground(window)
+                                                       : window.showMainWindow();
     interface.controller().start();
     return app.exec();
 }

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 
+#include <string>
+
 #include "app/identity.h"
+#include "app/later_start.h"
 #include "desktop/app_icon.h"
+#include "desktop/instance_answers.h"
 #include "desktop/main_window.h"
 #include "persist/pet_storage.h"
 #include "ui/app/app_controller.h"
@@ -16,6 +20,12 @@ int main(int argc, char** argv) {
     using namespace pomvee;
     QApplication app(argc, argv);
     app::applyIdentity(app);
+    // Its own place: its store is its own.
+    const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";
+    const auto request = host::requestFromArguments(app.arguments());
+    auto instance = host::claimInstance(appId, request);
+    if (const auto code = app::endOfLaterStart(instance)) return *code;
+    host::applyProcessAppIdentity(appId);
 
     ui::SettingsStore store;
     persist::LocalStoreStorage storage(store);
@@ -26,7 +36,16 @@ int main(int argc, char** argv) {
     window.setWindowIcon(host::appIcon());
     ui::Interface interface({storage, store, shell, events, nullptr});
     window.setContent(interface.device());
-    window.showMainWindow();
+    const auto saveNow = [&] { interface.controller().tick(); };  // the store writes at once
+    if (instance.guard) {
+        host::answerLaterStarts(*instance.guard, window, [&] {
+            saveNow();
+            QCoreApplication::exit(0);
+        });
+    }
+    host::saveOnceWhenSessionEnds(saveNow);
+    request == host::InstanceRequest::ShowInBackground ? host::showInBackground(window)
+                                                       : window.showMainWindow();
     interface.controller().start();
     return app.exec();
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+// What a start that found the program already running does: it ends with the
+// running program's answer, or says in a dialog that the program does not answer.
+
+#include <optional>
+
+#include "desktop/single_instance.h"
+
+namespace pomvee::app {
+
+// The exit code when this start ends here; nothing when it goes on to run
+// the program (it holds the place, or no guard was to be had).
+std::optional<int> endOfLaterStart(const host::InstanceClaim& claim);
+
+}  // namespace pomvee::app
