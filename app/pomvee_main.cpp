@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
     const auto request = host::requestFromArguments(app.arguments());
     auto instance = host::claimInstance(identity::kAppIdentifier, request);
-    if (const auto code = app::endOfLaterStart(instance)) return *code;
+    if (const auto code = app::endOfLaterStart(instance, request)) return *code;
     host::applyProcessAppIdentity(identity::kAppIdentifier);
 
     host::MainWindow window;

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";
     const auto request = host::requestFromArguments(app.arguments());
     auto instance = host::claimInstance(appId, request);
-    if (const auto code = app::endOfLaterStart(instance)) return *code;
+    if (const auto code = app::endOfLaterStart(instance, request)) return *code;
     host::applyProcessAppIdentity(appId);
 
     ui::SettingsStore store;

@@ -55,11 +55,11 @@ later_start() {
     [[ ! -s "$log/log" ]] || fail "the later start wrote the save: $(cat "$log/log")"
 }
 
-# expect_handed_over WHAT: the later start ended with 0 within a second and
-# the running program's window is shown and active, the only one.
+# expect_handed_over WHAT: the later start ended with 0 and the running
+# program's window is shown and active, the only one. (How long the hand-over
+# takes is measured by bench/handover_time.sh, not here.)
 expect_handed_over() {
     ((LATER_STATUS == 0)) || fail "$1: the later start exited $LATER_STATUS: $(cat "$E2E_WORK/later.err")"
-    ((LATER_MS < 1000)) || fail "$1: the later start took $LATER_MS ms"
     wait_until 10 main_window_shown || fail "$1: the window was not shown"
     wait_until 10 main_window_active || fail "$1: the window did not get the keyboard"
     (($(pomvee_windows) == 1)) || fail "$1: there are $(pomvee_windows) windows"
@@ -67,10 +67,14 @@ expect_handed_over() {
 }
 
 # hung_first PROGRAM: the running one is stopped; a later start says so in a
-# dialog, closed with Escape, and ends with 1 without a window of its own.
+# dialog, closed with Escape, and ends with 1 without a window of its own; a
+# --quit start ends with 1 without the dialog.
 hung_first() {
     local later dialog status=0
     kill -STOP "$POMVEE_PID"
+    # An installer's --quit gets no dialog, only the exit code.
+    later_start "$1" --quit
+    ((LATER_STATUS == 1)) || fail "--quit to a hung program exited $LATER_STATUS"
     "$1" >"$E2E_WORK/hung.out" 2>"$E2E_WORK/hung.err" &
     later=$!
     wait_until 20 eval 'dialog=$(xdotool search --all --onlyvisible --pid "$later" --name "^Pomvee$" | head -n 1); [[ -n "$dialog" ]]' ||
@@ -83,7 +87,7 @@ hung_first() {
     kill -CONT "$POMVEE_PID"
     ((status == 1)) || fail "the later start exited $status after the dialog"
     pomvee_running || fail "the first program ended"
-    pass "a hung first program: the later start shows a dialog and exits 1"
+    pass "a hung first program: the later start shows a dialog and exits 1, --quit exits 1"
 }
 
 # ---- pomvee, on the session bus -------------------------------------------
