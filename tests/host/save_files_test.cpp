@@ -313,7 +313,7 @@ TEST_P(SaveFilesTest, ReplaceAndResetWaitOutABriefHolderButNotAStuckOne) {
 
     // Held past the retry time: the failure is reported, and the save is untouched.
     ASSERT_TRUE(files_.write("kept").ok);
-    std::thread stuck = holdOpen(current(), kBusyFileRetry + std::chrono::milliseconds(1500));
+    std::thread stuck = holdOpen(current(), kBusyFileRetry + std::chrono::milliseconds(500));
     const Status failed = files_.write("lost");
     stuck.join();
     EXPECT_FALSE(failed.ok);
