@@ -7,18 +7,24 @@
 #include <string>
 
 #include "app/identity.h"
+#include "app/later_start.h"
 #include "app/start_failure.h"
 #include "desktop/host_wiring.h"
+#include "desktop/instance_answers.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
     QApplication app(argc, argv);
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
+    const auto request = desktop::requestFromArguments(app.arguments());
+    auto instance = desktop::claimInstance(identity::kAppIdentifier, request);
+    if (const auto code = app::endOfLaterStart(instance, request)) return *code;
+    desktop::applyProcessAppIdentity(identity::kAppIdentifier);
 
     std::string trayError;
     const auto host = desktop::HostWiring::create(&trayError);
     if (!host) return app::reportStartFailure(trayError, true);
-    host->start();
+    host->start(request, instance.guard.get());
     return app.exec();
 }

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 
+#include <string>
+
 #include "app/identity.h"
+#include "app/later_start.h"
 #include "desktop/app_icon.h"
+#include "desktop/instance_answers.h"
 #include "desktop/main_window.h"
 #include "persist/pet_storage.h"
 #include "ui/app/interface_wiring.h"
@@ -17,6 +21,12 @@ int main(int argc, char** argv) {
     using namespace pomvee;
     QApplication app(argc, argv);
     app::applyIdentity(app);
+    // Its own place: its store is its own.
+    const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";
+    const auto request = desktop::requestFromArguments(app.arguments());
+    auto instance = desktop::claimInstance(appId, request);
+    if (const auto code = app::endOfLaterStart(instance, request)) return *code;
+    desktop::applyProcessAppIdentity(appId);
 
     ui::SettingsStore store;
     persist::LocalStoreStorage storage(store);
@@ -27,7 +37,16 @@ int main(int argc, char** argv) {
     window.setWindowIcon(desktop::appIcon());
     ui::InterfaceWiring wiring({storage, store, shell, events, nullptr});
     window.setContent(wiring.device());
-    window.showMainWindow();
+    const auto saveNow = [&] { wiring.controller().tick(); };  // the store writes at once
+    if (instance.guard) {
+        desktop::answerLaterStarts(*instance.guard, window, [&] {
+            saveNow();
+            QCoreApplication::exit(0);
+        });
+    }
+    desktop::saveOnceWhenSessionEnds(saveNow);
+    request == desktop::InstanceRequest::ShowInBackground ? desktop::showInBackground(window)
+                                                          : window.showMainWindow();
     wiring.controller().start();
     return app.exec();
 }

@@ -1,12 +1,14 @@
 #include "desktop/host_wiring.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 
 #include "desktop/app_icon.h"
 #include "desktop/busy_watch.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/host_event_bus.h"
+#include "desktop/instance_answers.h"
 #include "desktop/main_window.h"
 #include "desktop/platform_notification_sender.h"
 #include "desktop/stacking_window_shell.h"
@@ -83,9 +85,27 @@ HostWiring::HostWiring(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) 
 
 HostWiring::~HostWiring() = default;
 
-void HostWiring::start() {
-    parts_->window.showMainWindow();
+void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
+    MainWindow& window = parts_->window;
+    if (guard) {
+        answerLaterStarts(*guard, window, [this] {
+            saveNow();
+            QCoreApplication::exit(0);
+        });
+    }
+    saveOnceWhenSessionEnds([this] { saveNow(); });
+    if (request == InstanceRequest::ShowInBackground) {
+        showInBackground(window);
+    } else {
+        window.showMainWindow();
+    }
     parts_->interface->controller().start();
+}
+
+void HostWiring::saveNow() {
+    parts_->interface->controller().tick();
+    // The save waits in the channel's queue for the event loop; run it now.
+    QCoreApplication::sendPostedEvents(parts_->channel.get(), QEvent::MetaCall);
 }
 
 MainWindow& HostWiring::window() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "desktop/single_instance.h"
+
 namespace pomvee::desktop {
 
 class MainWindow;
@@ -20,13 +22,18 @@ class HostWiring {
     HostWiring(const HostWiring&) = delete;
     HostWiring& operator=(const HostWiring&) = delete;
 
-    // Shows the window and starts the interface's controller.
-    void start();
+    // Shows the window as `request` asks and starts the interface's
+    // controller; later starts handed over through `guard` (if this process
+    // holds the place) show the window or save and quit; the end of the
+    // session saves once.
+    void start(InstanceRequest request, InstanceGuard* guard);
     MainWindow& window();
 
   private:
     struct Parts;
     explicit HostWiring(std::unique_ptr<Parts> parts);
+    // The present pet on the disk before this returns.
+    void saveNow();
     std::unique_ptr<Parts> parts_;
 };
 

@@ -118,17 +118,41 @@ Status writeWholeFile(const fs::path& path, std::string_view bytes, Durability d
     return Status::success();
 }
 
+// Antivirus, search indexing and cloud sync open files for a moment, often
+// without delete sharing; a replace or delete in that moment fails with a
+// sharing violation or access denied. Such a step is tried again for up to
+// kBusyFileRetry before its failure counts.
+template <typename Step>
+bool retryWhileBusy(Step step) {
+    const ULONGLONG deadline = GetTickCount64() + kBusyFileRetry.count();
+    DWORD pause = 10;
+    for (;;) {
+        if (step()) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+             error != ERROR_LOCK_VIOLATION) ||
+            GetTickCount64() >= deadline) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 100);
+    }
+}
+
 // MoveFileEx replaces an existing file in one step; write-through makes the
 // rename itself durable, like the folder flush on POSIX.
 Status renameOver(const fs::path& from, const fs::path& to, Durability durability) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
-    if (!MoveFileExW(from.c_str(), to.c_str(), flags)) return lastErrorFailure();
+    if (!retryWhileBusy([&] { return MoveFileExW(from.c_str(), to.c_str(), flags) != 0; })) {
+        return lastErrorFailure();
+    }
     return Status::success();
 }
 
 Status removeFile(const fs::path& path) {
-    if (!DeleteFileW(path.c_str())) return lastErrorFailure();
+    if (!retryWhileBusy([&] { return DeleteFileW(path.c_str()) != 0; })) return lastErrorFailure();
     return Status::success();
 }
 

@@ -4,6 +4,7 @@
 // the legacy file, replace atomically, reset, and set aside unreadable copies.
 // The text is opaque here; only its UTF-8 validity is checked on reading.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,9 @@ inline constexpr std::string_view kCurrentSaveName = "save-v2.json";
 inline constexpr std::string_view kTemporarySaveName = "save-v2.json.tmp";
 inline constexpr std::string_view kUnknownPathError = "unknown path";
 inline constexpr std::string_view kNotUtf8Error = "the save file is not valid UTF-8 text";
+// How long a replace or delete of a save waits out a file that another
+// program holds open (Windows: a sharing violation or access denied).
+inline constexpr std::chrono::milliseconds kBusyFileRetry{1000};
 
 // Older save names, consulted in order while the current save is absent.
 const std::vector<std::string_view>& legacySaveNames();

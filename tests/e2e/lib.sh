@@ -35,6 +35,7 @@ e2e_cleanup() {
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         kill "$pid" 2>/dev/null || true
+        kill -CONT "$pid" 2>/dev/null || true  # a test may have stopped it
     done
     for pid in "${e2e_pids[@]}"; do
         wait "$pid" 2>/dev/null || true

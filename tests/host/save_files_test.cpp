@@ -15,7 +15,12 @@
 
 #include "temp_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#else
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -317,6 +322,46 @@ TEST_P(SaveFilesTest, AFileWhereTheFolderBelongsFailsWithTheSystemsText) {
     EXPECT_FALSE(files_.write("x").ok);
     EXPECT_EQ(fileBytes(folder_), "not a folder");
 }
+
+#ifdef _WIN32
+// Another program (an antivirus, an indexer, a sync tool) holds the save open
+// without delete sharing for `hold`, from the moment this returns.
+std::thread holdOpen(const fs::path& file, std::chrono::milliseconds hold) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+    return std::thread([handle, hold] {
+        std::this_thread::sleep_for(hold);
+        CloseHandle(handle);
+    });
+}
+
+TEST_P(SaveFilesTest, ReplaceAndResetWaitOutABriefHolderButNotAStuckOne) {
+    makeFolder();
+    ASSERT_TRUE(files_.write("first").ok);
+
+    std::thread brief = holdOpen(current(), std::chrono::milliseconds(300));
+    const Status replaced = files_.write("second");
+    brief.join();
+    EXPECT_TRUE(replaced.ok) << replaced.error;
+    EXPECT_EQ(fileBytes(current()), "second");
+
+    brief = holdOpen(current(), std::chrono::milliseconds(300));
+    const Status reset = files_.reset();
+    brief.join();
+    EXPECT_TRUE(reset.ok) << reset.error;
+    EXPECT_FALSE(fs::exists(current()));
+
+    // Held past the retry time: the failure is reported, and the save is untouched.
+    ASSERT_TRUE(files_.write("kept").ok);
+    std::thread stuck = holdOpen(current(), kBusyFileRetry + std::chrono::milliseconds(500));
+    const Status failed = files_.write("lost");
+    stuck.join();
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.empty());
+    EXPECT_EQ(fileBytes(current()), "kept");
+}
+#endif
 
 #ifndef _WIN32
 // Sets or unsets variables for one scope and restores them afterwards.

@@ -1,0 +1,51 @@
+#include "desktop/single_instance.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
+
+namespace pomvee::desktop {
+
+InstanceRequest requestFromArguments(const QStringList& arguments) {
+    // The first is the program itself. --quit wins: an installer's request must never show a
+    // window.
+    InstanceRequest request = InstanceRequest::Show;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--quit")) return InstanceRequest::Quit;
+        if (arguments[i] == QLatin1String("--background"))
+            request = InstanceRequest::ShowInBackground;
+    }
+    return request;
+}
+
+void InstanceGuard::onRequest(std::function<void(InstanceRequest)> handler) {
+    handler_ = std::move(handler);
+    auto waiting = std::exchange(waiting_, {});
+    for (InstanceRequest request : waiting) handler_(request);
+}
+
+void InstanceGuard::deliver(InstanceRequest request) {
+    if (handler_) {
+        handler_(request);
+    } else {
+        waiting_.push_back(request);
+    }
+}
+
+int exitCodeOf(const InstanceClaim& claim) {
+    switch (claim.outcome) {
+        case InstanceClaim::Outcome::HandedOver:
+        case InstanceClaim::Outcome::NotRunning:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+std::string noAnswerReason() {
+    return "Pomvee is already running but does not answer. Wait a moment and try again, or end "
+           "the running Pomvee first.";
+}
+
+}  // namespace pomvee::desktop
