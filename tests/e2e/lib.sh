@@ -135,13 +135,33 @@ EOF
         fail "the notification recorder did not start: $(cat "$E2E_WORK/recorder.err")"
 }
 
-# trayer docks the icons in a strip along the top left of the screen.
+# trayer docks the icons in a strip along the top left of the screen; with
+# `dock` it is a dock, which a window manager leaves undecorated. Under heavy
+# load trayer has been seen never to map its window: one fresh start is tried
+# before the test fails.
 e2e_start_tray() {
-    trayer --edge top --align left --widthtype pixel --width 64 --heighttype pixel --height 32 \
-        --SetDockType false --SetPartialStrut false --expand false --transparent false \
-        >"$E2E_WORK/trayer.out" 2>&1 &
+    local dock=false attempt
+    [[ ${1:-} == dock ]] && dock=true
+    for attempt in 1 2; do
+        trayer --edge top --align left --widthtype pixel --width 64 --heighttype pixel --height 32 \
+            --SetDockType "$dock" --SetPartialStrut false --expand false --transparent false \
+            >"$E2E_WORK/trayer.out" 2>&1 &
+        e2e_pids+=($!)
+        wait_until 30 tray_window >/dev/null && return 0
+        kill "$!" 2>/dev/null || true
+        echo "trayer did not map its window (attempt $attempt)" >&2
+    done
+    fail "trayer did not map its window"
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A real window manager (openbox), then the tray host as its dock.
+e2e_start_window_manager() {
+    openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
     e2e_pids+=($!)
-    wait_until 30 tray_window >/dev/null || fail "trayer did not map its window"
+    wait_until 30 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.out")"
+    e2e_start_tray dock
 }
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }

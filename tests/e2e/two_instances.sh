@@ -15,15 +15,7 @@ STANDALONE="$(dirname "$POMVEE")/pomvee-standalone"
 e2e_require_tools openbox xmessage
 e2e_start_desktop no-tray
 
-openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
-e2e_pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.out")"
-trayer --edge top --align left --widthtype pixel --width 64 --heighttype pixel --height 32 \
-    --SetDockType true --SetPartialStrut false --expand false --transparent false \
-    >"$E2E_WORK/trayer.out" 2>&1 &
-e2e_pids+=($!)
-wait_until 30 tray_window >/dev/null || fail "trayer did not map its window"
+e2e_start_window_manager
 
 # A window of another program, to take the keyboard away from ours.
 xmessage -geometry 200x80+900+40 elsewhere >/dev/null 2>&1 &
