@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fixtures.h"
+#include "word_round_trip.h"
 #include "sim/pet.h"
 #include "sim/rounding.h"
 
@@ -87,19 +88,7 @@ TEST(CreatePet, NewEggHasDocumentedDefaults) {
     EXPECT_EQ(createPet(kT, "  Odd  ").name, "  Odd  ");  // not normalised here
 }
 
-// Every value from the first to `last` has a word of its own that reads back
-// as that value; a value missing from its table would have no word.
-template <typename Enum, typename FromWord>
-void expectEveryValueRoundTrips(Enum last, FromWord fromWord) {
-    std::set<std::string_view> words;
-    for (int i = 0; i <= static_cast<int>(last); ++i) {
-        const auto value = static_cast<Enum>(i);
-        const std::string_view word = toWord(value);
-        EXPECT_FALSE(word.empty()) << "value " << i << " has no word";
-        EXPECT_TRUE(words.insert(word).second) << word << " names two values";
-        EXPECT_EQ(fromWord(word), value) << word;
-    }
-}
+using pomvee::testing::expectEveryValueRoundTrips;
 
 TEST(Words, EveryEnumerationRoundTripsThroughItsStoredWord) {
     expectEveryValueRoundTrips(Stage::Elder, stageFromWord);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "word_round_trip.h"
+
 namespace pomvee::ui {
 namespace {
 
@@ -524,19 +526,7 @@ TEST(PetSceneSnap, SnapsToTheNearestMultipleOfEightWithHalvesUp) {
     for (const auto& [v, snapped] : cases) EXPECT_EQ(snapToCell(v), snapped) << v;
 }
 
-// Every value from the first to `last` has a word of its own that reads back
-// as that value.
-template <typename Enum, typename FromWord>
-void expectEveryValueRoundTrips(Enum last, FromWord fromWord) {
-    std::set<std::string_view> words;
-    for (int i = 0; i <= static_cast<int>(last); ++i) {
-        const auto value = static_cast<Enum>(i);
-        const std::string_view word = toWord(value);
-        EXPECT_FALSE(word.empty()) << "value " << i << " has no word";
-        EXPECT_TRUE(words.insert(word).second) << word << " names two values";
-        EXPECT_EQ(fromWord(word), value) << word;
-    }
-}
+using pomvee::testing::expectEveryValueRoundTrips;
 
 TEST(PetSceneWords, WordsReadBackAndUnknownWordsAreRefused) {
     expectEveryValueRoundTrips(StageMode::Game, stageModeFromWord);
