@@ -3,7 +3,9 @@
 # with a compositor and a tray host: the installer installs silently, the
 # installed pomvee.exe shows the device, saves into the roaming AppData folder,
 # takes keys, sets an unreadable save aside, docks its tray icon and only hides
-# on a close request; the uninstaller removes the program and keeps the save.
+# on a close request; a second start hands over to it; an update over the
+# running pet ends it, replaces the files and starts it again; the uninstaller
+# ends it, removes the program and keeps the save.
 #
 #   install_and_run.sh SETUP.EXE POMVEE-SIM REFERENCE.PNG CLOSE-REQUEST
 #
@@ -140,9 +142,33 @@ sleep 1
 kill -0 "$POMVEE_PID" 2>/dev/null || fail "closing the window ended the program"
 tray_icon_docked || fail "closing the window removed the tray icon"
 pass "closing the window hides it; the program and its tray icon stay"
-stop_installed
 
-saved=$(save_text)
+# A second start hands over to the running program and ends: the hidden
+# window comes back, and there is still one window.
+big_windows() { local n=0 w; for w in $(xdotool search --all --onlyvisible --name '^Pomvee$' 2>/dev/null); do window_geometry "$w"; ((WIDTH >= 200 && HEIGHT >= 200)) && n=$((n + 1)); done; echo "$n"; }
+second_start() {
+    timeout 20 "$WINE" "$INSTDIR/pomvee.exe" >"$E2E_WORK/second.out" 2>&1
+}
+second_start || fail "a second start while hidden did not end with 0"
+wait_until 10 window_viewable "$MAIN_WINDOW" || fail "a second start did not show the hidden window"
+kill -0 "$POMVEE_PID" 2>/dev/null || fail "a second start ended the running program"
+second_start || fail "a second start while shown did not end with 0"
+sleep 1
+[[ "$(big_windows)" == 1 ]] || fail "two starts left $(big_windows) windows"
+pass "a second start, hidden and shown, hands over to the running program and ends"
+
+# An update over the running pet: it is asked to quit, every file is
+# replaced, and the pet starts again. (A byte added to the installed program
+# tells whether the update wrote it again.)
+original=$(md5sum <"$INSTDIR/pomvee.exe")
+printf x >>"$INSTDIR/pomvee.exe"
+"$WINE" "$SETUP" /S >"$E2E_WORK/update.out" 2>&1 || fail "the update failed"
+[[ "$(md5sum <"$INSTDIR/pomvee.exe")" == "$original" ]] || fail "the update did not replace pomvee.exe"
+wait_until 20 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the update left the old program running"
+wait_until 60 eval '[[ "$(big_windows)" == 1 ]]' || fail "the pet did not start again after the update"
+pass "an update over the running pet ends it, replaces the files and starts it again"
+
+born=$(field bornAt)
 "$WINE" "$INSTDIR/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
 # The uninstaller runs from a copy of itself and returns at once.
 wait_until 60 eval '[[ ! -e "$INSTDIR/pomvee.exe" ]]' || fail "the program is still installed"
@@ -151,5 +177,7 @@ wait_until 60 eval '[[ ! -e "$INSTDIR/pomvee.exe" ]]' || fail "the program is st
 [[ ! -e "$C/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pomvee.lnk" ]] ||
     fail "the shortcut is left"
 ! "$WINE" reg query "$RUN_KEY" /v Pomvee >/dev/null 2>&1 || fail "the Run entry is left"
-[[ "$(save_text)" == "$saved" ]] || fail "the uninstaller touched the save"
-pass "the uninstaller removes the program, the shortcut and the Run entry and keeps the save"
+# The running pet saved once as it was asked to quit; the save is still its own.
+[[ "$(field bornAt)" == "$born" ]] && "$POMVEE_SIM" repair --now "$(now_ms)" <"$SAVE" >/dev/null ||
+    fail "the save did not survive the uninstall: $(save_text)"
+pass "the uninstaller ends the running pet, removes the program, the shortcut and the Run entry and keeps the save"
