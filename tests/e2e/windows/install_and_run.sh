@@ -40,7 +40,10 @@ xcompmgr 2>"$E2E_WORK/xcompmgr.err" &
 e2e_pids+=($!)
 e2e_start_tray
 
-user=$(id -un)
+# Wine names the profile folder after USER: a name with letters beyond ASCII
+# and a space puts them in every path the program and the installer use.
+export USER="Zoë Ångström"
+user=$USER
 C="$WINEPREFIX/drive_c"
 INSTDIR="$C/users/$user/AppData/Local/Programs/Pomvee"
 SAVE_DIR="$C/users/$user/AppData/Roaming/com.orvik.pomvee"
@@ -50,7 +53,8 @@ RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 # A new prefix takes about a minute to set up; do it before anything is timed.
 "$WINE" wineboot --init >"$E2E_WORK/wineboot.out" 2>&1 || fail "wineboot failed"
 /usr/lib/wine/wineserver -w
-pass "a new Wine prefix"
+[[ -d "$C/users/$user" ]] || fail "Wine did not name the profile folder after USER: $(ls "$C/users")"
+pass "a new Wine prefix, its profile folder named \"$user\""
 
 "$WINE" "$SETUP" /S >"$E2E_WORK/setup.out" 2>&1 || fail "the silent installer failed"
 [[ -f "$INSTDIR/pomvee.exe" && -f "$INSTDIR/pomvee-standalone.exe" && -f "$INSTDIR/uninstall.exe" &&
@@ -167,6 +171,32 @@ printf x >>"$INSTDIR/pomvee.exe"
 wait_until 20 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the update left the old program running"
 wait_until 60 eval '[[ "$(big_windows)" == 1 ]]' || fail "the pet did not start again after the update"
 pass "an update over the running pet ends it, replaces the files and starts it again"
+
+# Display scales: the window is 340 x 450 logical pixels times the scale,
+# and the device is drawn whole (its middle is painted, its corners are not).
+"$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the running pet"
+for scale in 125 150 200; do
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale / 100)) /f \
+        >/dev/null 2>&1 || fail "could not set the display scale"
+    start_installed
+    wait_for_window 60
+    window_geometry "$MAIN_WINDOW"
+    ((WIDTH == (340 * scale + 50) / 100 && HEIGHT == (450 * scale + 50) / 100)) ||
+        fail "at $scale % the window is ${WIDTH}x$HEIGHT"
+    painted() {
+        screenshot "$E2E_WORK/scaled.png"
+        [[ "$(pixel "$E2E_WORK/scaled.png" $((X + WIDTH / 2)) $((Y + HEIGHT * 380 / 450)))" != "$desktop" &&
+            "$(pixel "$E2E_WORK/scaled.png" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" != "$desktop" &&
+            "$(pixel "$E2E_WORK/scaled.png" $((X + 2)) $((Y + 2)))" == "$desktop" ]]
+    }
+    wait_until 20 painted || fail "at $scale % the device is not drawn whole (see $E2E_WORK/scaled.png)"
+    "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet at $scale %"
+    wait "$POMVEE_PID" 2>/dev/null || true
+done
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+pass "at 125, 150 and 200 % the window is 340 x 450 times the scale and the device is drawn in it"
+start_installed
+wait_for_window 60
 
 born=$(field bornAt)
 "$WINE" "$INSTDIR/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
