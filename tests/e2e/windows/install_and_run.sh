@@ -4,8 +4,9 @@
 # installed pomvee.exe shows the device, saves into the roaming AppData folder,
 # takes keys, sets an unreadable save aside, docks its tray icon and only hides
 # on a close request; a second start hands over to it; an update over the
-# running pet ends it, replaces the files and starts it again; the uninstaller
-# ends it, removes the program and keeps the save.
+# running pet ends it, replaces the files and starts it again; it keeps its
+# size at other display scales; the session's end saves it and ends it; the
+# uninstaller ends it, removes the program and keeps the save.
 #
 #   install_and_run.sh SETUP.EXE POMVEE-SIM REFERENCE.PNG CLOSE-REQUEST
 #
@@ -195,6 +196,21 @@ for scale in 125 150 200; do
 done
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 pass "at 125, 150 and 200 % the window is 340 x 450 times the scale and the device is drawn in it"
+start_installed
+wait_for_window 60
+
+# The end of the session (sign-out, restart, shutdown), as Windows sends it:
+# the program saves the pet once and ends, with no dialog.
+end_session="$E2E_WORK/end_session.exe"
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$end_session" "$(dirname "$0")/end_session.c" ||
+    fail "could not build the session's end"
+wait_until 20 test -s "$SAVE" || fail "no save before the session's end"
+asked=$(now_ms)
+"$WINE" "$end_session" Pomvee || fail "the program did not agree to end the session (exit $?)"
+wait_until 10 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the program did not end with the session"
+(($(field savedAt) >= asked)) || fail "the program did not save at the session's end"
+[[ "$(big_windows)" == 0 ]] || fail "a window was left at the session's end"
+pass "the session's end saves the pet once and ends the program without a dialog"
 start_installed
 wait_for_window 60
 
