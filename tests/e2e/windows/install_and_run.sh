@@ -116,6 +116,22 @@ press a a b
 wait_for_field mealsFed 1 20
 pass "Enter starts the pet and A A B feeds it; the save follows"
 
+# A save that meets a busy file: another program holds the save open without
+# delete sharing for a moment (as a scanner or a sync tool does) while the pet
+# is fed again; the replace is retried and the save lands once it is free,
+# well before the next tick would write it.
+hold_file="$E2E_WORK/hold_file.exe"
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$hold_file" "$(dirname "$0")/hold_file.c" ||
+    fail "could not build the file holder"
+save_path=$("$WINE" winepath -w "$SAVE" 2>/dev/null | tr -d '\r')
+"$WINE" "$hold_file" "$save_path" 600 >"$E2E_WORK/hold.out" 2>&1 &
+holder=$!
+wait_until 10 grep -qs held "$E2E_WORK/hold.out" || fail "could not hold the save open"
+press c b
+wait "$holder" || fail "the file holder failed"
+wait_for_field mealsFed 2 20
+pass "a save that meets a file held open by another program lands once it is free"
+
 stop_installed
 printf 'not a save' >"$SAVE"
 start_installed
