@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A second start's hand-over under Wine: from its start to the running
+# program's hidden window shown again, ten times, and the median.
+#   bench/handover_time_wine.sh [BUILD]   (after scripts/package-windows.sh)
+here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/tests/e2e/lib.sh"
+build=${1:-build}
+WINE=/usr/lib/wine/wine64
+SETUP=$(ls "$here"/build-windows/packages/Pomvee-*-setup.exe | head -1)
+E2E_CLOSE="$here/$build/tests/e2e/pomvee-e2e-close"
+E2E_WORK=$(mktemp -d /tmp/wine-handover.XXXXXX)
+export WINEPREFIX="$E2E_WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '/usr/lib/wine/wineserver -k; e2e_cleanup' EXIT
+fifo="$E2E_WORK/display"; mkfifo "$fifo"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>/dev/null & e2e_pids+=($!)
+read -r display <"$fifo"; export DISPLAY=":$display"
+xcompmgr 2>/dev/null & e2e_pids+=($!)
+e2e_start_tray
+"$WINE" wineboot --init >/dev/null 2>&1; /usr/lib/wine/wineserver -w
+"$WINE" "$SETUP" /S >/dev/null 2>&1
+INSTDIR="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Pomvee"
+(cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe") >/dev/null 2>&1 & e2e_pids+=($!)
+main_window() { big_window Pomvee; }
+wait_until 60 main_window >/dev/null || fail "no window"
+W=$(main_window)
+times=()
+for i in $(seq 10); do
+  "$E2E_CLOSE" "$W"; wait_until 10 eval '! window_viewable "$W"' || fail "not hidden"
+  sleep 0.5
+  t0=$(date +%s%N)
+  "$WINE" "$INSTDIR/pomvee.exe" >/dev/null 2>&1 & second=$!
+  wait_until 10 window_viewable "$W" || fail "not shown"
+  t1=$(date +%s%N)
+  wait "$second"
+  times+=($(( (t1 - t0) / 1000000 )))
+done
+printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' '; echo
+echo "median: $(printf '%s\n' "${times[@]}" | sort -n | sed -n '5p;6p' | awk '{s+=$1} END {print s/2}') ms"
