@@ -18,6 +18,10 @@ class BusyWatch : public ui::UserBusy {
   public:
     // True while a full-screen window is in front on the monitor that holds `window`.
     virtual bool fullScreenInFrontOf(const QWindow& window) = 0;
+    // Puts `window`, just taken out of the top band, under the full-screen
+    // window in front. Where the window manager keeps full-screen windows in
+    // a layer of their own (X11), there is nothing to do.
+    virtual void stackBelowFullScreen(const QWindow& window) { (void)window; }
 
     std::function<void()> watch(std::function<void()> changed) override;
 

@@ -3,10 +3,15 @@
 // monitor, both asked at the moment they matter. Changes are learned from the
 // system's window events: the foreground moving, and the foreground window's
 // own moves and resizes (into or out of full screen), delivered through the
-// message queue that Qt already pumps.
+// message queue that Qt already pumps. Where those events do not come (Wine
+// raises none of them), the moments the program asks anyway and its own
+// window's activation still tell the change.
 
 #include "desktop/busy_watch.h"
 
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QObject>
 #include <QWindow>
 
 #include <memory>
@@ -79,6 +84,9 @@ class WindowsBusyWatch final : public BusyWatch {
         foregroundHook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                           onWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
         followForeground();
+        // The user coming to the pet (or leaving it) moves the foreground.
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &context_,
+                         [this] { foregroundChanged(); });
     }
 
     ~WindowsBusyWatch() override {
@@ -87,12 +95,31 @@ class WindowsBusyWatch final : public BusyWatch {
         theWatch = nullptr;
     }
 
-    bool userBusy() override { return fullScreenMonitor() != nullptr || shellSaysBusy(); }
+    bool userBusy() override {
+        HMONITOR monitor = fullScreenMonitor();
+        noticeCovering(monitor != nullptr);
+        return monitor != nullptr || shellSaysBusy();
+    }
 
     bool fullScreenInFrontOf(const QWindow& window) override {
         HMONITOR monitor = fullScreenMonitor();
+        noticeCovering(monitor != nullptr);
         return monitor && monitor == MonitorFromWindow(reinterpret_cast<HWND>(window.winId()),
                                                        MONITOR_DEFAULTTONEAREST);
+    }
+
+    void stackBelowFullScreen(const QWindow& window) override {
+        const HWND pet = reinterpret_cast<HWND>(window.winId());
+        const auto lower = [pet] {
+            HWND front = GetForegroundWindow();
+            if (!front || front == pet || fullScreenMonitor() == nullptr) return;
+            SetWindowPos(pet, front, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        };
+        lower();
+        // Once more when the flag change has been handled: a window system
+        // that settles it later (Wine does) puts the window back on top.
+        QMetaObject::invokeMethod(&context_, lower, Qt::QueuedConnection);
     }
 
     // Every change of foreground is told: the shell's own busy state has no
@@ -111,6 +138,14 @@ class WindowsBusyWatch final : public BusyWatch {
     }
 
   private:
+    // A change found by asking, not told by an event: told to the watchers
+    // once the asker is done, so that none of them runs inside its question.
+    void noticeCovering(bool covering) {
+        if (covering == covering_) return;
+        covering_ = covering;
+        QMetaObject::invokeMethod(&context_, [this] { announceChange(); }, Qt::QueuedConnection);
+    }
+
     // Moves are watched in the foreground window's process only, so other
     // programs' windows never wake this one.
     void followForeground() {
@@ -130,6 +165,7 @@ class WindowsBusyWatch final : public BusyWatch {
     HWINEVENTHOOK moveHook_ = nullptr;
     DWORD moveProcess_ = 0;
     bool covering_ = false;
+    QObject context_;  // ends the queued announcements and the connection with the watch
 };
 
 void CALLBACK onWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,

@@ -39,6 +39,9 @@ void StackingWindowShell::apply(ui::Answer answer) {
     if (applied_ == onTop) return answer(true);
     applied_ = onTop;
     shell_.applyAlwaysOnTop(onTop, std::move(answer));
+    // Leaving the top band puts a window at the top of the others, over the
+    // full-screen one; a window never on top is under it already.
+    if (chosen_ && underFullScreen) busy_.stackBelowFullScreen(*handle);
 }
 
 }  // namespace pomvee::desktop

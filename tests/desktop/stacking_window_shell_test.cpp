@@ -18,8 +18,10 @@ using StackingTest = QtAppTest;
 class TestBusyWatch final : public BusyWatch {
   public:
     bool overPet = false;
+    int sentBelow = 0;
     bool userBusy() override { return overPet; }
     bool fullScreenInFrontOf(const QWindow&) override { return overPet; }
+    void stackBelowFullScreen(const QWindow&) override { ++sentBelow; }
     void set(bool value) {
         overPet = value;
         announceChange();
@@ -48,12 +50,13 @@ TEST_F(StackingTest, TheChoiceStandsExceptUnderAFullScreenWindowAndComesBackAfte
         bool fullScreenFirst;
         bool onTopWhileFullScreen;
         bool onTopAfter;
+        int sentBelow;  // a window taken out of the top band lands over the others
     };
     const Case cases[] = {
-        {"on top chosen, full screen comes later", true, false, false, true},
-        {"on top chosen while full screen is already there", true, true, false, true},
-        {"not on top chosen: it stays off throughout", false, false, false, false},
-        {"not on top chosen under full screen", false, true, false, false},
+        {"on top chosen, full screen comes later", true, false, false, true, 1},
+        {"on top chosen while full screen is already there", true, true, false, true, 1},
+        {"not on top chosen: it stays off throughout", false, false, false, false, 0},
+        {"not on top chosen under full screen", false, true, false, false, 0},
     };
     for (const Case& c : cases) {
         QWidget window;
@@ -70,8 +73,10 @@ TEST_F(StackingTest, TheChoiceStandsExceptUnderAFullScreenWindowAndComesBackAfte
             busy.set(true);
         }
         EXPECT_EQ(inner.onTop(), c.onTopWhileFullScreen) << c.name;
+        EXPECT_EQ(busy.sentBelow, c.sentBelow) << c.name;
         busy.set(false);
         EXPECT_EQ(inner.onTop(), c.onTopAfter) << c.name;
+        EXPECT_EQ(busy.sentBelow, c.sentBelow) << c.name << ": sent below a window that went";
     }
 }
 

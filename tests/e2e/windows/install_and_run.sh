@@ -70,8 +70,8 @@ pass "the installer installs silently, with a shortcut, a Run entry and an insta
 
 # The program's main window: Wine names the X window after the window title.
 main_window() { big_window Pomvee; }
-start_installed() {
-    (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe") >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
+start_installed() {  # start_installed [ARGUMENT...]
+    (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe" "$@") >"$E2E_WORK/pomvee.out" 2>"$E2E_WORK/pomvee.err" &
     POMVEE_PID=$!
     e2e_pids+=("$POMVEE_PID")
 }
@@ -212,6 +212,84 @@ for scale in 125 150 200; do
 done
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 pass "at 125, 150 and 200 % the window is 340 x 450 times the scale and the device is drawn in it"
+
+# Other programs on the desktop, and what the pet's window is among them,
+# seen from inside Windows (tests/e2e/windows/busy_desktop.c).
+busy_desktop="$E2E_WORK/busy_desktop.exe"
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$busy_desktop" "$(dirname "$0")/busy_desktop.c" -lgdi32 ||
+    fail "could not build the busy desktop"
+state() { "$WINE" "$busy_desktop" state Pomvee 2>/dev/null | tr -d '\r'; }
+balloons() { "$WINE" "$busy_desktop" balloons 2>/dev/null | tr -d '\r'; }
+# open_window cover|window: opens one in front, until close_window.
+open_window() {
+    local input="$E2E_WORK/$1.in"
+    rm -f "$input" "$E2E_WORK/$1.out"
+    mkfifo "$input"
+    "$WINE" "$busy_desktop" "$1" <"$input" >"$E2E_WORK/$1.out" 2>&1 &
+    OPENED_PID=$!
+    # The pipe's only writer, so that no program started meanwhile keeps it open.
+    sleep 600 >"$input" &
+    OPENED_HOLDER=$!
+    e2e_pids+=("$OPENED_PID" "$OPENED_HOLDER")
+    wait_until 20 grep -qs shown "$E2E_WORK/$1.out" || fail "the $1 did not open"
+}
+close_window() { kill "$OPENED_HOLDER"; wait "$OPENED_PID" 2>/dev/null || true; }
+# The beep opens Wine's audio devices, which nothing else loads.
+beeped() { grep -q mmdevapi.dll "/proc/$POMVEE_PID/maps"; }
+
+# The sign-in entry's start, while the user types in another program: the
+# pet is shown, but does not take the keyboard. (Wine's tray hands the
+# keyboard to the tray icon as it docks, so the other program does not keep
+# it here.)
+open_window window
+start_installed --background
+wait_for_window 60
+sleep 1
+[[ "$(state)" == *" front=0 "* ]] || fail "started as at sign-in, the pet took the keyboard: $(state)"
+close_window
+"$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
+wait "$POMVEE_PID" 2>/dev/null || true
+pass "started as at sign-in, the pet is shown without taking the keyboard"
+
+# A full-screen program in front (a game, a film): the pet, kept always on
+# top, leaves the top band, and the attention call that opens meanwhile sends
+# no notification and plays no beep. A baby whose second hunger heart runs
+# out 20 s from now, chosen always on top before.
+now=$(now_ms)
+drop_in_ms=20000
+"$POMVEE_SIM" new --now $((now - 600000)) --name Mochi |
+    "$POMVEE_SIM" set-clock --now $((now - 600000)) |
+    "$POMVEE_SIM" advance --now "$now" |
+    sed -e 's/"hungerHearts":[0-9]*/"hungerHearts":2/' \
+        -e "s/\"hungerHeartLastChangedAt\":[0-9]*/\"hungerHeartLastChangedAt\":$((now + drop_in_ms - 15 * 60000))/" \
+        -e 's/"happyHearts":[0-9]*/"happyHearts":4/' \
+        -e "s/\"happyHeartLastChangedAt\":[0-9]*/\"happyHeartLastChangedAt\":$now/" >"$SAVE"
+printf '[General]\r\npomvee.alwaysOnTop=true\r\n' >"$SAVE_DIR/pomvee.ini"
+start_installed
+wait_for_window 60
+wait_until 20 eval '[[ "$(state)" == "topmost=1 front=1 "* ]]' ||
+    fail "a start of the user's own did not activate the pet, or it is not on top: $(state)"
+open_window cover
+wait_until 70 eval '[[ "$(field kind)" == hunger ]]' || fail "the hunger call did not open: $(save_text)"
+sleep 2  # a notification and its beep would come with the call
+[[ "$(balloons)" == 0 ]] || fail "a notification was shown while a full-screen program was in front"
+! beeped || fail "the pet beeped while a full-screen program was in front"
+wait_until 10 eval '[[ "$(state)" == "topmost=0 front=0 over-cover=0 "* ]]' ||
+    fail "the pet is not below the full-screen program, or took the keyboard: $(state)"
+grep -q 'alwaysOnTop=true' "$SAVE_DIR/pomvee.ini" || fail "the stored always-on-top choice changed"
+pass "under a full-screen program the pet leaves the top band and its call sends no notification and plays no beep"
+
+# The full-screen program ends. Wine tells no program that the foreground
+# moved, so the pet learns it when the user comes back to it (here by
+# starting it again); the held notification comes then, with its beep.
+close_window
+second_start || fail "a second start after the full-screen program did not end with 0"
+wait_until 10 eval '[[ "$(balloons)" == 1 ]]' || fail "the held notification was not shown"
+wait_until 10 beeped || fail "the held notification came without its beep"
+wait_until 10 eval '[[ "$(state)" == "topmost=1 "* ]]' || fail "the pet did not go back on top: $(state)"
+"$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
+wait "$POMVEE_PID" 2>/dev/null || true
+pass "once the user is back, the held notification comes with its beep and the pet is on top again"
 start_installed
 wait_for_window 60
 
