@@ -55,17 +55,7 @@ close_full_screen() {
 # while the full-screen window is in front.
 now=$(now_ms)
 drop_in_ms=25000
-early_interval_ms=$((15 * 60000))
-mkdir -p "$SAVE_DIR"
-"$POMVEE_SIM" new --now $((now - 600000)) --name Mochi |
-    "$POMVEE_SIM" set-clock --now $((now - 600000)) |
-    "$POMVEE_SIM" advance --now "$now" |
-    sed -e 's/"hungerHearts":[0-9]*/"hungerHearts":2/' \
-        -e "s/\"hungerHeartLastChangedAt\":[0-9]*/\"hungerHeartLastChangedAt\":$((now + drop_in_ms - early_interval_ms))/" \
-        -e 's/"happyHearts":[0-9]*/"happyHearts":4/' \
-        -e "s/\"happyHeartLastChangedAt\":[0-9]*/\"happyHeartLastChangedAt\":$now/" >"$SAVE"
-[[ "$(field stage) $(field hungerHearts) $(field kind)" == "baby 2 none" ]] ||
-    fail "the prepared save is not as intended: $(save_text)"
+write_hunger_due_save "$drop_in_ms"
 # Always on top, as the user chose it before.
 mkdir -p "$XDG_CONFIG_HOME/com.orvik.pomvee"
 printf '[General]\npomvee.alwaysOnTop=true\n' >"$XDG_CONFIG_HOME/com.orvik.pomvee/pomvee.ini"

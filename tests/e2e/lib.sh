@@ -324,6 +324,24 @@ e2e_take_programs() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Writes $SAVE: a baby named Mochi in its first hour whose last hunger heart
+# but one runs out DROP-IN-MS from now, so that its hunger call opens at the
+# first tick after that: write_hunger_due_save DROP-IN-MS
+write_hunger_due_save() {
+    local now early_interval_ms=$((15 * 60000))
+    now=$(now_ms)
+    mkdir -p "$SAVE_DIR"
+    "$POMVEE_SIM" new --now $((now - 600000)) --name Mochi |
+        "$POMVEE_SIM" set-clock --now $((now - 600000)) |
+        "$POMVEE_SIM" advance --now "$now" |
+        sed -e 's/"hungerHearts":[0-9]*/"hungerHearts":2/' \
+            -e "s/\"hungerHeartLastChangedAt\":[0-9]*/\"hungerHeartLastChangedAt\":$((now + $1 - early_interval_ms))/" \
+            -e 's/"happyHearts":[0-9]*/"happyHearts":4/' \
+            -e "s/\"happyHeartLastChangedAt\":[0-9]*/\"happyHeartLastChangedAt\":$now/" >"$SAVE"
+    [[ "$(field stage) $(field hungerHearts) $(field kind)" == "baby 2 none" ]] ||
+        fail "the prepared save is not as intended: $(save_text)"
+}
+
 # Clicks at a point of the window given in window coordinates.
 click_in_window() {
     window_geometry "$MAIN_WINDOW"

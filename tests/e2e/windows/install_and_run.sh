@@ -255,15 +255,7 @@ pass "started as at sign-in, the pet is shown without taking the keyboard"
 # top, leaves the top band, and the attention call that opens meanwhile sends
 # no notification and plays no beep. A baby whose second hunger heart runs
 # out 20 s from now, chosen always on top before.
-now=$(now_ms)
-drop_in_ms=20000
-"$POMVEE_SIM" new --now $((now - 600000)) --name Mochi |
-    "$POMVEE_SIM" set-clock --now $((now - 600000)) |
-    "$POMVEE_SIM" advance --now "$now" |
-    sed -e 's/"hungerHearts":[0-9]*/"hungerHearts":2/' \
-        -e "s/\"hungerHeartLastChangedAt\":[0-9]*/\"hungerHeartLastChangedAt\":$((now + drop_in_ms - 15 * 60000))/" \
-        -e 's/"happyHearts":[0-9]*/"happyHearts":4/' \
-        -e "s/\"happyHeartLastChangedAt\":[0-9]*/\"happyHeartLastChangedAt\":$now/" >"$SAVE"
+write_hunger_due_save 20000
 printf '[General]\r\npomvee.alwaysOnTop=true\r\n' >"$SAVE_DIR/pomvee.ini"
 start_installed
 wait_for_window 60
