@@ -196,8 +196,9 @@ main_window_hidden() { ! window_viewable "$MAIN_WINDOW"; }
 main_window_shown() { window_viewable "$MAIN_WINDOW"; }
 
 wait_for_window() {
-    wait_until "${1:-60}" main_window >/dev/null || fail "the window did not appear"
-    MAIN_WINDOW=$(main_window)
+    # Asked until it answers: a window that is mapped again just as it is
+    # found (a change of its flags can do that) answers a moment later.
+    MAIN_WINDOW=$(wait_until "${1:-60}" main_window) || fail "the window did not appear"
 }
 
 # The usual start: the program, its window, and the first save it writes.

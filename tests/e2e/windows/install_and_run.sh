@@ -281,6 +281,7 @@ wait_until 10 beeped || fail "the held notification came without its beep"
 wait_until 10 eval '[[ "$(state)" == "topmost=1 "* ]]' || fail "the pet did not go back on top: $(state)"
 "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
 wait "$POMVEE_PID" 2>/dev/null || true
+rm -f "$SAVE_DIR/pomvee.ini"  # the cases after this one start from the defaults
 pass "once the user is back, the held notification comes with its beep and the pet is on top again"
 start_installed
 wait_for_window 60
