@@ -12,8 +12,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 qt_version=6.4.2
 cache=${POMVEE_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pomvee}
-prefix=$cache/qt-$qt_version-mingw-w64
-work=$cache/qt-$qt_version-mingw-w64-work
+# The name changes whenever the set of modules and features below does, so that
+# a cache built for another set is never taken for this one.
+flavour=mingw-w64-widgets
+prefix=$cache/qt-$qt_version-$flavour
+work=$cache/qt-$qt_version-$flavour-work
 
 if [[ -f $prefix/.pomvee-complete ]]; then
   echo "Qt $qt_version for Windows is in the cache:" >&2
@@ -55,8 +58,10 @@ fi
 source_dir=$work/${source_dir#./}
 
 # Only what Pomvee uses: Core, Gui, Widgets (with the windows platform plugin and
-# styles) and Test. Debian's source drops src/3rdparty/wintab, so pen-tablet
-# events are off; the bundled third-party libraries stand in for system ones.
+# styles) and Test. No OpenGL (and so no OpenGL or OpenGL Widgets module), no
+# Direct2D platform, no JPEG or GIF image plugin: nothing deployed loads them.
+# Debian's source drops src/3rdparty/wintab, so pen-tablet events are off; the
+# bundled third-party libraries stand in for system ones.
 cmake -S "$source_dir" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/qt-mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
@@ -68,6 +73,8 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
   -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF \
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF \
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \

@@ -286,6 +286,16 @@ pass "once the user is back, the held notification comes with its beep and the p
 start_installed
 wait_for_window 60
 
+# Further cases, one file each (tests/e2e/windows/case_*.sh, in name order),
+# sourced here so that they share this prefix and the functions above. Each
+# starts with the installed pet running (POMVEE_PID) with the default
+# preferences, and leaves it so.
+for case_file in "$(dirname "$0")"/case_*.sh; do
+    [[ -e $case_file ]] || continue
+    # shellcheck source=/dev/null
+    source "$case_file"
+done
+
 # The end of the session (sign-out, restart, shutdown), as Windows sends it:
 # the program saves the pet once and ends, with no dialog.
 end_session="$E2E_WORK/end_session.exe"
