@@ -7,6 +7,7 @@
 #include "sim/device_clock.h"
 #include "sim/evolution.h"
 #include "sim/health.h"
+#include "sim/pet_facts.h"
 
 namespace pomvee::sim {
 namespace {
@@ -19,8 +20,9 @@ constexpr double kEnergyGainAsleepPerMinute = 0.22;
 constexpr double kEnergyLossAwakePerMinute = 0.06;
 constexpr double kDisciplineLossPerMinute = 0.015;
 
+// Dead, or with no health left: the advance only settles its death.
 bool isDeadRecord(const Pet& pet) {
-    return pet.mood == Mood::Dead || pet.og.death.isDead || pet.stats.health <= 0;
+    return isDead(pet) || pet.stats.health <= 0;
 }
 
 // Both operands are non-negative.
@@ -61,10 +63,6 @@ PetStats driftMeters(const PetStats& start, const OgState& og, const Span& span,
 }
 
 }  // namespace
-
-bool isClockRunning(const Pet& pet) {
-    return pet.og.clockState == ClockState::Running && !pet.og.isPaused;
-}
 
 double driftMinutes(double elapsedMinutes, double lightsOffSleepMinutes) {
     return std::max(0.0, elapsedMinutes - lightsOffSleepMinutes * (1 - kLightsOffSleepDriftWeight));

@@ -9,7 +9,6 @@ namespace pomvee::sim {
 inline constexpr int kPoopIntervalMinutes = 180;
 inline constexpr int kPoopCap = 9;
 
-bool isClockRunning(const Pet& pet);
 double driftMinutes(double elapsedMinutes, double lightsOffSleepMinutes);
 // `pet.stage` is the stage the drop uses.
 OgState dropPoop(const Pet& pet, Timestamp now, std::int64_t lightsOffSleepMinutes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sim/pet_facts.h"
 #include "sim/rounding.h"
 
 namespace pomvee::sim {
@@ -20,10 +21,6 @@ bool isNeedCall(AttentionKind kind) {
 
 bool anyNeedHolds(const OgState& og) {
     return og.isSick || og.poopCount > 0 || og.hungerHearts == 0 || og.happyHearts == 0;
-}
-
-bool clockStands(const OgState& og) {
-    return og.isPaused || og.clockState != ClockState::Running;
 }
 
 }  // namespace
@@ -53,11 +50,12 @@ HeartTimerResult runHeartTimer(int value, Timestamp lastChangedAt, Timestamp now
 }
 
 OgState drainHearts(const Pet& pet, Timestamp now, Stage stage, std::int64_t excludedMinutes) {
+    if (isDead(pet)) return pet.og;
     return drainHearts(pet.og, now, stage, excludedMinutes);
 }
 
 OgState drainHearts(OgState og, Timestamp now, Stage stage, std::int64_t excludedMinutes) {
-    if (stage == Stage::Egg || og.death.isDead || clockStands(og)) return og;
+    if (stage == Stage::Egg || !isClockRunning(og)) return og;
     const HeartIntervals intervals = heartDrainIntervals(og.unpausedAgeMs, stage);
     const auto hunger = runHeartTimer(og.hungerHearts, og.hungerHeartLastChangedAt, now,
                                       intervals.hunger, excludedMinutes);

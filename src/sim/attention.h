@@ -44,7 +44,8 @@ HeartIntervals heartDrainIntervals(std::int64_t unpausedAgeMs, Stage stage);
 HeartTimerResult runHeartTimer(int value, Timestamp lastChangedAt, Timestamp now,
                                int intervalMinutes, std::int64_t excludedMinutes);
 OgState drainHearts(const Pet& pet, Timestamp now, Stage stage, std::int64_t excludedMinutes = 0);
-// The same on a record the caller hands over, so the advance copies nothing.
+// The same on a living pet's record that the caller hands over, so the advance
+// copies nothing; the advance settles a dead pet before it comes here.
 OgState drainHearts(OgState og, Timestamp now, Stage stage, std::int64_t excludedMinutes);
 AttentionKind heartCallKind(const OgState& og, Stage stage);
 OgState updateHeartCall(OgState og, Timestamp now, Stage stage);

@@ -7,6 +7,7 @@
 #include "sim/advance.h"
 #include "sim/attention.h"
 #include "sim/health.h"
+#include "sim/pet_facts.h"
 #include "sim/rounding.h"
 #include "sim/utf8.h"
 
@@ -51,7 +52,7 @@ std::size_t utf16Units(char32_t cp) {
 // ---- Actions ----
 
 bool acceptsCare(const Pet& pet) {
-    return pet.mood != Mood::Dead && isClockRunning(pet);
+    return !isDead(pet) && isClockRunning(pet);
 }
 
 void restartTimers(OgState& og, Timestamp now) {
@@ -137,7 +138,7 @@ void applyEffects(Pet& pet, RawStats& s, CareAction action, Timestamp now) {
 
 Pet applyCare(const Pet& pet, std::optional<CareAction> action, Timestamp now) {
     if (action == CareAction::Sound) {
-        if (pet.mood == Mood::Dead) return pet;
+        if (isDead(pet)) return pet;
         Pet toggled = pet;
         toggled.og.soundEnabled = !toggled.og.soundEnabled;
         toggled.lastUpdatedAt = now;
@@ -156,7 +157,7 @@ Pet applyCare(const Pet& pet, std::optional<CareAction> action, Timestamp now) {
 }  // namespace
 
 Pet setDeviceClock(const Pet& pet, Timestamp now) {
-    if (pet.mood == Mood::Dead) return pet;
+    if (isDead(pet)) return pet;
     Pet next = pet;
     next.lastUpdatedAt = now;
     next.og.clockState = ClockState::Running;
@@ -201,7 +202,7 @@ std::string normalisePetName(std::string_view text) {
 
 Pet togglePetPause(const Pet& pet, Timestamp now) {
     Pet next = advancePet(pet, now);
-    if (next.mood == Mood::Dead || next.og.clockState == ClockState::Unset) return next;
+    if (isDead(next) || isClockUnset(next.og)) return next;
     const bool pausing = next.og.clockState != ClockState::Paused;
     next.lastUpdatedAt = now;
     next.og.clockState = pausing ? ClockState::Paused : ClockState::Running;

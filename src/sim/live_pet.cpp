@@ -1,12 +1,26 @@
 #include "sim/live_pet.h"
 
+#include <cstddef>
+#include <tuple>
 #include <utility>
 
 #include "sim/advance.h"
 #include "sim/device_clock.h"
+#include "sim/pet_facts.h"
+#include "sim/record_fields.h"
 
 namespace pomvee::sim {
 namespace {
+
+// Whether a field marked Event differs between the two field lists.
+template <typename Fields, std::size_t N>
+bool eventFieldsDiffer(const Fields& a, const Fields& b, const std::array<FieldChange, N>& kinds) {
+    static_assert(std::tuple_size_v<Fields> == N, "one kind per field of the record");
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return ((kinds[I] == FieldChange::Event && std::get<I>(a) != std::get<I>(b)) || ...);
+    }
+    (std::make_index_sequence<N>{});
+}
 
 bool isAsleepNow(const Pet& pet) {
     return isAsleep(pet.stage, pet.og, pet.lastUpdatedAt);
@@ -20,16 +34,11 @@ LivePet settledLivePet(Pet pet) {
 }
 
 bool changesDiscretely(const Pet& before, const Pet& after) {
-    const OgState& a = before.og;
-    const OgState& b = after.og;
-    return a.hungerHearts != b.hungerHearts || a.happyHearts != b.happyHearts ||
-           a.poopCount != b.poopCount || a.attentionCall != b.attentionCall ||
-           a.isSick != b.isSick || a.sicknessSeverity != b.sicknessSeverity ||
-           a.careMistakes != b.careMistakes || a.disciplineMisses != b.disciplineMisses ||
-           a.careHistory.lightsMistakes != b.careHistory.lightsMistakes ||
-           a.careHistory.sicknessCount != b.careHistory.sicknessCount ||
-           before.stage != after.stage || a.evolution != b.evolution || a.death != b.death ||
-           (before.mood == Mood::Dead) != (after.mood == Mood::Dead) ||
+    return eventFieldsDiffer(petFields(before), petFields(after), kPetFieldChanges) ||
+           eventFieldsDiffer(ogFields(before.og), ogFields(after.og), kOgFieldChanges) ||
+           eventFieldsDiffer(careHistoryFields(before.og.careHistory),
+                             careHistoryFields(after.og.careHistory), kCareHistoryFieldChanges) ||
+           isDead(before) != isDead(after) ||
            // The energy a span gains or loses follows the state at its end, so
            // a span must not reach across falling asleep or waking.
            isAsleepNow(before) != isAsleepNow(after);

@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "sim/device_clock.h"
 #include "sim/evolution.h"
 #include "sim/live_pet.h"
+#include "sim/pet_facts.h"
+#include "sim/record_fields.h"
 
 namespace pomvee::sim {
 namespace {
@@ -136,10 +140,6 @@ struct Life {
 };
 
 constexpr int kHours = 24;
-
-bool isDead(const Pet& pet) {
-    return pet.mood == Mood::Dead;
-}
 
 // Ticks from the start state as the controller does, with a tick at every
 // whole hour too (a window coming back may tick at any moment).
@@ -303,6 +303,89 @@ TEST(LivePet, ChangesStepToTheirMomentFirstAndStartTheNextSpan) {
 
     // A moment the pet has passed already leaves it as it is.
     EXPECT_EQ(tickLivePet(toggled, at - kMinute), toggled);
+}
+
+// ---- the list of events against the record's fields -------------------
+
+// Gives one field a value it did not hold, whatever its type.
+template <typename T>
+void alter(T& field) {
+    if constexpr (std::is_same_v<T, bool>) {
+        field = !field;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        field += 1;
+    } else if constexpr (std::is_enum_v<T>) {
+        field = static_cast<T>(static_cast<int>(field) + 1);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        field += "x";
+    } else if constexpr (std::is_same_v<T, std::optional<Timestamp>>) {
+        field = field ? std::optional<Timestamp>{} : std::optional<Timestamp>{kT};
+    } else if constexpr (std::is_same_v<T, PetStats>) {
+        field.hunger += 1;
+    } else if constexpr (std::is_same_v<T, AttentionCall>) {
+        field.kind =
+            field.kind == AttentionKind::None ? AttentionKind::Hunger : AttentionKind::None;
+    } else if constexpr (std::is_same_v<T, DeathRecord>) {
+        field.isDead = !field.isDead;
+    } else if constexpr (std::is_same_v<T, EvolutionState>) {
+        field.characterForm =
+            field.characterForm == CharacterForm::Egg ? CharacterForm::Sprout : CharacterForm::Egg;
+    } else if constexpr (std::is_same_v<T, std::vector<WeightSample>>) {
+        field.push_back({kT, 9});
+    } else if constexpr (std::is_same_v<T, OgState> || std::is_same_v<T, CareHistory>) {
+        // Sub-records are altered field by field through their own lists.
+    } else {
+        static_assert(sizeof(T) == 0, "a field type this test cannot alter yet");
+    }
+}
+
+// Alters each field of `fieldsOf(record)` alone in turn and checks that the
+// step settles exactly when the field is listed as an event.
+template <typename FieldsOf, std::size_t N>
+void expectEachFieldJudgedByItsKind(const Pet& base, FieldsOf fieldsOf,
+                                    const std::array<FieldChange, N>& kinds, const char* record) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                if (kinds[I] == FieldChange::ByFields) return;
+                Pet after = base;
+                alter(std::get<I>(fieldsOf(after)));
+                ASSERT_NE(after, base) << record << " field " << I;
+                EXPECT_EQ(changesDiscretely(base, after), kinds[I] == FieldChange::Event)
+                    << record << " field " << I;
+            }(),
+            ...);
+    }
+    (std::make_index_sequence<N>{});
+}
+
+// changesDiscretely follows the lists of kinds field by field; the lists hold
+// one entry per field (a field added to the record stops the build until it is
+// listed), so a counter cannot be added and left out of the settling.
+TEST(LivePetEvents, EachFieldSettlesTheSpanExactlyWhenListedAsAnEvent) {
+    // An egg never sleeps, so no altered field can settle the span by waking it.
+    const Pet base = createPet(kT);
+    ASSERT_FALSE(changesDiscretely(base, base));
+    expectEachFieldJudgedByItsKind(
+        base, [](Pet& pet) { return petFields(pet); }, kPetFieldChanges, "pet");
+    expectEachFieldJudgedByItsKind(
+        base, [](Pet& pet) { return ogFields(pet.og); }, kOgFieldChanges, "og");
+    expectEachFieldJudgedByItsKind(
+        base, [](Pet& pet) { return careHistoryFields(pet.og.careHistory); },
+        kCareHistoryFieldChanges, "careHistory");
+}
+
+TEST(LivePetEvents, DeathAndSleepSettleTheSpanThoughNoListedFieldMarksThem) {
+    Pet dead = createPet(kT);
+    dead.mood = Mood::Dead;  // a record whose mood alone says so
+    EXPECT_TRUE(changesDiscretely(createPet(kT), dead));
+
+    const Pet awake = livingAt(Stage::Child, kChildFromMs + 2 * kHour);
+    Pet asleep = awake;
+    asleep.lastUpdatedAt += 12 * kHour;  // device 22:00, the child's night
+    ASSERT_NE(isAsleep(asleep.stage, asleep.og, asleep.lastUpdatedAt),
+              isAsleep(awake.stage, awake.og, awake.lastUpdatedAt));
+    EXPECT_TRUE(changesDiscretely(awake, asleep));
 }
 
 }  // namespace

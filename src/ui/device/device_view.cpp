@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "sim/pet.h"
+#include "sim/pet_facts.h"
 #include "ui/device/device_button.h"
 #include "ui/device/device_model.h"
 #include "ui/device/flat_button.h"
@@ -48,8 +49,8 @@ namespace g = device_geometry;
 namespace {
 
 bool isFreshEgg(const sim::Pet& pet) {
-    return pet.stage == sim::Stage::Egg && pet.og.clockState == sim::ClockState::Unset &&
-           !pet.og.clockSetAt && pet.og.unpausedAgeMs == 0;
+    return pet.stage == sim::Stage::Egg && sim::isClockUnset(pet.og) && !pet.og.clockSetAt &&
+           pet.og.unpausedAgeMs == 0;
 }
 
 QString stageAndForm(const sim::Pet& pet) {

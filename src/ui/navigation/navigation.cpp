@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "sim/care_actions.h"
+#include "sim/pet_facts.h"
 #include "ui/navigation/action_menu.h"
 
 namespace pomvee::ui {
@@ -40,7 +41,7 @@ std::optional<Reaction> careReactionFor(sim::CareAction action) {
 }
 
 bool clockUnsetIn(const std::optional<sim::Pet>& pet) {
-    return pet && pet->og.clockState == sim::ClockState::Unset;
+    return pet && sim::isClockUnset(pet->og);
 }
 
 const std::optional<sim::Timestamp>& diedAtOf(const std::optional<sim::Pet>& pet) {
@@ -224,11 +225,11 @@ bool Navigation::clockUnset() const {
 }
 
 bool Navigation::isDead() const {
-    return pet_ && (pet_->og.death.isDead || pet_->mood == sim::Mood::Dead);
+    return pet_ && sim::isDead(*pet_);
 }
 
 bool Navigation::actionsLocked() const {
-    return !pet_ || pet_->og.clockState != sim::ClockState::Running || pet_->og.isPaused;
+    return !pet_ || !sim::isClockRunning(*pet_);
 }
 
 bool Navigation::selectedItemDisabled() const {

@@ -14,7 +14,7 @@
 
 #include "sim/pet.h"
 #include "ui/kit/timers.h"
-#include "ui/screen/pet_scene.h"  // Reaction, as the pet stage takes it
+#include "ui/screen/pet_scene.h"  // Reaction and its length, as the pet stage takes them
 
 namespace pomvee::ui {
 
@@ -56,7 +56,6 @@ class NoGameControl final : public GameControl {
     void giveUp() override {}
 };
 
-inline constexpr int kCareReactionMs = 1400;
 inline constexpr int kGameReactionMs = 1800;
 inline constexpr int kStatusPageCount = 7;
 inline constexpr int kMemorialPageCount = 3;

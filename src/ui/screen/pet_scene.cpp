@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/pet_facts.h"
 #include "sim/word_table.h"
 #include "ui/screen/pet_sprites.h"
 
@@ -26,7 +27,6 @@ constexpr Argb kWhite = opaque(0xf8fafc);
 
 constexpr int kOriginX = 72;
 constexpr int kOriginY = 56;
-constexpr double kReactionMs = 1400;
 constexpr double kLeanMs = 320;
 constexpr double kLeanPx = 24;
 constexpr double kEvolutionShownMs = 300000;
@@ -255,7 +255,7 @@ void drawDisciplineProps(Canvas& canvas, const Frame& f, double p) {
 }
 
 void drawReactionProps(Canvas& canvas, const Frame& f) {
-    const double p = std::clamp(f.in.reactionMs / kReactionMs, 0.0, 1.0);
+    const double p = std::clamp(f.in.reactionMs / kCareReactionMs, 0.0, 1.0);
     switch (f.in.reaction) {
         case Reaction::Meal:
             drawMeal(canvas, f, p);
@@ -415,15 +415,14 @@ ScenePet ScenePet::from(const sim::Pet& pet) {
     const sim::OgState& og = pet.og;
     ScenePet scene;
     scene.mood = pet.mood;
-    scene.isDead = og.death.isDead;
+    scene.isDead = sim::isDead(pet);
     scene.form = og.evolution.characterForm;
     scene.evolutionAnimationStartedAt = og.evolution.evolutionAnimationStartedAt;
     scene.lastUpdatedAt = pet.lastUpdatedAt;
     scene.attentionKind = og.attentionCall.kind;
     scene.poopCount = og.poopCount;
     scene.isSick = og.isSick;
-    scene.clockStandsStill = og.isPaused || og.clockState == sim::ClockState::Paused ||
-                             og.clockState == sim::ClockState::Setting;
+    scene.clockStandsStill = sim::isClockStanding(og);
     return scene;
 }
 

@@ -23,6 +23,9 @@ inline constexpr int kSceneCellPx = 8;
 
 enum class StageMode { Pet, Game };
 enum class Reaction { None, Meal, Candy, Toilet, Medicine, Discipline, GameWin, GameLoss };
+
+// How long a care reaction shows: its props play out over this time.
+inline constexpr int kCareReactionMs = 1400;
 enum class GameDirection { None, Left, Right };
 enum class ScenePose {
     Dead,
