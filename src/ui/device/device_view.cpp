@@ -192,10 +192,11 @@ void DeviceView::buildScreen() {
 
 void DeviceView::buildIconRows() {
     auto select = [this](int index) { navigation_->select(index); };
-    topRow_ = new IconRow(screen_, g::kTopRow, 0, static_cast<int>(kActionMenuSplit),
+    constexpr int top = static_cast<int>(kActionMenuSplit);
+    constexpr int bottom = static_cast<int>(kActionMenuSize - kActionMenuSplit);
+    topRow_ = new IconRow(screen_, g::iconRowBox(top, g::kTopRowTop), 0, top,
                           QStringLiteral("top LCD menu icons"), select);
-    bottomRow_ = new IconRow(screen_, g::kBottomRow, static_cast<int>(kActionMenuSplit),
-                             static_cast<int>(kActionMenuSize - kActionMenuSplit),
+    bottomRow_ = new IconRow(screen_, g::iconRowBox(bottom, g::kBottomRowTop), top, bottom,
                              QStringLiteral("bottom LCD menu icons"), select);
 }
 

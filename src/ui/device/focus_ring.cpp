@@ -39,7 +39,9 @@ class FocusWatch final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
+        // Qt's event types and focus reasons are open-ended: switched on as
+        // numbers, so the build's check for unnamed cases keeps to our own.
+        switch (static_cast<int>(event->type())) {
             case QEvent::KeyPress:
                 lastKey_ = static_cast<QKeyEvent*>(event)->key();
                 break;
@@ -69,7 +71,7 @@ class FocusWatch final : public QObject {
 
   private:
     void focusIn(QWidget* widget, QEvent* event) {
-        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        switch (static_cast<int>(static_cast<QFocusEvent*>(event)->reason())) {
             case Qt::ActiveWindowFocusReason:
             case Qt::PopupFocusReason:
                 return;  // the focus comes back where it was, and so does the outline

@@ -16,7 +16,7 @@ namespace pomvee::ui::device_parts {
 namespace g = device_geometry;
 
 IconButton::IconButton(QWidget* parent, int index) : QAbstractButton(parent), index_(index) {
-    setFixedSize(g::kIconCellWidth + 2 * kMargin, 22 + 2 * kMargin);
+    setFixedSize(g::kIconCellWidth + 2 * kMargin, g::kIconCellHeight + 2 * kMargin);
     setCursor(Qt::PointingHandCursor);
     watchFocusRings();
     setAccessibleName(qs(actionMenu[static_cast<std::size_t>(index)].label));
@@ -75,7 +75,7 @@ void IconButton::paintFace(QPainter& p) const {
 }
 
 RoundBox IconButton::box() const {
-    return {QRectF(kMargin, kMargin, g::kIconCellWidth, 22), 4, 4};
+    return {QRectF(kMargin, kMargin, g::kIconCellWidth, g::kIconCellHeight), 4, 4};
 }
 
 IconRow::IconRow(QWidget* parent, const QRect& box, int first, int count, const QString& name,

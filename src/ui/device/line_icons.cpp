@@ -173,23 +173,35 @@ QPainterPath chartColumn() {
 
 }  // namespace
 
-QPainterPath lineIconPath(std::string_view name) {
-    if (name == "utensils") return utensils();
-    if (name == "candy") return candy();
-    if (name == "gamepad-2") return gamepad();
-    if (name == "toilet") return toilet();
-    if (name == "moon") return moon();
-    if (name == "pill") return pill();
-    if (name == "lightbulb") return lightbulb();
-    if (name == "bell") return bell();
-    if (name == "badge-alert") return badgeAlert();
-    if (name == "clock-3") return clock3();
-    if (name == "chart-column") return chartColumn();
+QPainterPath lineIconPath(MenuIcon icon) {
+    switch (icon) {
+        case MenuIcon::Utensils:
+            return utensils();
+        case MenuIcon::Candy:
+            return candy();
+        case MenuIcon::Gamepad:
+            return gamepad();
+        case MenuIcon::Toilet:
+            return toilet();
+        case MenuIcon::Moon:
+            return moon();
+        case MenuIcon::Pill:
+            return pill();
+        case MenuIcon::Lightbulb:
+            return lightbulb();
+        case MenuIcon::Bell:
+            return bell();
+        case MenuIcon::BadgeAlert:
+            return badgeAlert();
+        case MenuIcon::Clock:
+            return clock3();
+        case MenuIcon::ChartColumn:
+            return chartColumn();
+    }
     return {};
 }
 
-void drawLineIcon(QPainter& painter, std::string_view name, const QRectF& box,
-                  const QColor& color) {
+void drawLineIcon(QPainter& painter, MenuIcon icon, const QRectF& box, const QColor& color) {
     const double scale = box.width() / kIconGridUnits;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -198,7 +210,7 @@ void drawLineIcon(QPainter& painter, std::string_view name, const QRectF& box,
     QPen pen(color, kIconStrokeUnits, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(lineIconPath(name));
+    painter.drawPath(lineIconPath(icon));
     painter.restore();
 }
 

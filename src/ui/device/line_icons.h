@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
-#include <string_view>
+#include "ui/navigation/action_menu.h"  // MenuIcon
 
 class QPainter;
 
@@ -17,10 +17,10 @@ inline constexpr double kIconGridUnits = 24.0;
 inline constexpr double kIconStrokeUnits = 2.8;
 inline constexpr double kIconSizePx = 15.0;
 
-// The outline of the named icon on the 24-unit grid; empty for unknown names.
-QPainterPath lineIconPath(std::string_view name);
+// The outline of the icon on the 24-unit grid.
+QPainterPath lineIconPath(MenuIcon icon);
 
-// Strokes the named icon scaled into `box` in `color`.
-void drawLineIcon(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color);
+// Strokes the icon scaled into `box` in `color`.
+void drawLineIcon(QPainter& painter, MenuIcon icon, const QRectF& box, const QColor& color);
 
 }  // namespace pomvee::ui

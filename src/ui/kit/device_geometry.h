@@ -29,10 +29,16 @@ inline constexpr int kShellMenuLeft = 87;
 inline constexpr int kShellMenuTop = 135;
 inline constexpr int kShellMenuWidth = 136;
 // Interior coordinates.
-inline constexpr QRect kTopRow{23, 8, 174, 22};
-inline constexpr QRect kBottomRow{38, 123, 144, 22};
 inline constexpr int kIconCellWidth = 24;
+inline constexpr int kIconCellHeight = 22;
 inline constexpr int kIconGap = 6;
+inline constexpr int kTopRowTop = 8;
+inline constexpr int kBottomRowTop = 123;
+// A row of `count` icons, centred across the interior.
+constexpr QRect iconRowBox(int count, int top) {
+    const int width = count * kIconCellWidth + (count - 1) * kIconGap;
+    return {(kInterior.width() - width) / 2, top, width, kIconCellHeight};
+}
 inline constexpr QRect kPetView{18, 20, 184, 136};
 inline constexpr int kReadoutsLeft = 9;
 inline constexpr int kReadoutsFootGap = 7;

@@ -22,24 +22,6 @@ std::string pageOf(int index, int count) {
     return std::to_string(index + 1) + "/" + std::to_string(count);
 }
 
-// Only these care actions have a reaction of their own on the pet stage.
-std::optional<Reaction> careReactionFor(sim::CareAction action) {
-    switch (action) {
-        case sim::CareAction::Meal:
-            return Reaction::Meal;
-        case sim::CareAction::Candy:
-            return Reaction::Candy;
-        case sim::CareAction::Toilet:
-            return Reaction::Toilet;
-        case sim::CareAction::Medicine:
-            return Reaction::Medicine;
-        case sim::CareAction::Discipline:
-            return Reaction::Discipline;
-        default:
-            return std::nullopt;
-    }
-}
-
 bool clockUnsetIn(const std::optional<sim::Pet>& pet) {
     return pet && sim::isClockUnset(pet->og);
 }
@@ -120,7 +102,7 @@ void Navigation::endCareReaction() {
 
 void Navigation::select(int index) {
     if (index < 0 || index >= static_cast<int>(kActionMenuSize)) return;
-    if (selected_ == kStatusIndex && index != kStatusIndex) statusPage_ = 0;
+    if (statusSelected() && itemAt(index).behaviour != MenuBehaviour::Status) statusPage_ = 0;
     selected_ = index;
     changed();
 }
@@ -155,26 +137,30 @@ void Navigation::pressB() {
         return;
     }
     if (selectedItemDisabled()) return;
-    if (selected_ == kClockIndex) {
-        if (clockUnset()) {
-            services_.actions.onSetClock();
-        } else {
-            services_.actions.onTogglePause();
-        }
-        return;
+    const MenuItem& item = itemAt(selected_);
+    switch (item.behaviour) {
+        case MenuBehaviour::Clock:
+            if (clockUnset()) {
+                services_.actions.onSetClock();
+            } else {
+                services_.actions.onTogglePause();
+            }
+            return;
+        case MenuBehaviour::Game:
+            services_.game.start();
+            changed();
+            return;
+        case MenuBehaviour::Care:
+            if (!item.action) return;
+            if (item.reaction != Reaction::None) {
+                setCareReaction(item.reaction);
+                changed();
+            }
+            services_.actions.onAction(*item.action);
+            return;
+        case MenuBehaviour::Status:
+            return;  // its pages turn above; without a pet it is disabled
     }
-    if (selected_ == kGameIndex) {
-        services_.game.start();
-        changed();
-        return;
-    }
-    const std::optional<sim::CareAction> action = itemAt(selected_).action;
-    if (!action) return;
-    if (const std::optional<Reaction> reaction = careReactionFor(*action)) {
-        setCareReaction(*reaction);
-        changed();
-    }
-    services_.actions.onAction(*action);
 }
 
 void Navigation::pressC() {
@@ -217,7 +203,7 @@ bool Navigation::choosing() const {
 }
 
 bool Navigation::statusSelected() const {
-    return itemAt(selected_).kind == MenuItemKind::Status;
+    return itemAt(selected_).behaviour == MenuBehaviour::Status;
 }
 
 bool Navigation::clockUnset() const {
@@ -235,9 +221,8 @@ bool Navigation::actionsLocked() const {
 bool Navigation::selectedItemDisabled() const {
     if (!pet_) return true;
     const MenuItem& item = itemAt(selected_);
-    if (item.kind == MenuItemKind::Status) return true;
-    // Sound may be switched at any time, even before the clock runs.
-    return item.kind == MenuItemKind::Care && selected_ != kSoundIndex && actionsLocked();
+    if (item.behaviour == MenuBehaviour::Status) return true;
+    return item.needsRunningClock && actionsLocked();
 }
 
 ScreenView Navigation::view() const {
@@ -306,7 +291,7 @@ ButtonFace Navigation::button(DeviceButton which) const {
         case DeviceButton::B: {
             // Stats stays pressable: B turns its pages.
             const bool lockedItem =
-                !isDead() && !gameOn() && selectedItemDisabled() && selected_ != kStatusIndex;
+                !isDead() && !gameOn() && selectedItemDisabled() && !statusSelected();
             return {"B", common || lockedItem};
         }
         case DeviceButton::C:

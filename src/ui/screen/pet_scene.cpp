@@ -109,9 +109,16 @@ int bobFor(ScenePose pose, double c) {
             return 4;
         case ScenePose::Sleeping:
             return sinePositive(c, 520) ? 1 : 0;
-        default:
-            return sinePositive(c, 360) ? -2 : 0;
+        case ScenePose::Eating:
+        case ScenePose::Game:
+        case ScenePose::Evolution:
+        case ScenePose::DisciplineCall:
+        case ScenePose::Pooping:
+        case ScenePose::Sick:
+        case ScenePose::Walking:
+            break;
     }
+    return sinePositive(c, 360) ? -2 : 0;
 }
 
 int swayFor(ScenePose pose, GameDirection direction, double c) {
@@ -183,8 +190,14 @@ void drawPoseMark(Canvas& canvas, const Frame& f) {
         case ScenePose::Eating:
             canvas.fill(x + 40, y + 48, sinePositive(f.c, 100) ? 16 : 8, 8, kInk);
             break;
-        default:
-            break;
+        case ScenePose::Dead:
+        case ScenePose::Happy:
+        case ScenePose::Angry:
+        case ScenePose::Evolution:
+        case ScenePose::Sleeping:
+        case ScenePose::Pooping:
+        case ScenePose::Walking:
+            break;  // no mark, or one drawn with the pose's own scene
     }
 }
 
@@ -272,8 +285,10 @@ void drawReactionProps(Canvas& canvas, const Frame& f) {
         case Reaction::Discipline:
             drawDisciplineProps(canvas, f, p);
             break;
-        default:
-            break;
+        case Reaction::None:
+        case Reaction::GameWin:
+        case Reaction::GameLoss:
+            break;  // the game's reactions show through the pose
     }
 }
 
@@ -438,9 +453,11 @@ MoodPalette moodPalette(sim::Mood mood) {
             return {opaque(0xa790ff), opaque(0x6752ba), opaque(0x211a46)};
         case sim::Mood::Dead:
             return {opaque(0x6b7280), opaque(0x374151), opaque(0x111827)};
-        default:
-            return {opaque(0xffd166), opaque(0xd9902f), opaque(0x2b1b0f)};
+        case sim::Mood::Happy:
+        case sim::Mood::Neutral:
+            break;
     }
+    return {opaque(0xffd166), opaque(0xd9902f), opaque(0x2b1b0f)};
 }
 
 ScenePose selectPose(const ScenePet& pet, StageMode mode, Reaction reaction) {

@@ -8,9 +8,12 @@ namespace {
 
 using Rows = std::array<std::string_view, kSpriteRows>;
 
+// Sage is the last form.
+constexpr std::size_t kFormCount = static_cast<std::size_t>(sim::CharacterForm::Sage) + 1;
+
 // One entry per form, in the order of sim::CharacterForm. Some rows are 11
 // characters long; the cell they lack on the right stays empty.
-constexpr std::array<Rows, 13> kRows = {{
+constexpr std::array<Rows, kFormCount> kRows = {{
     // egg
     {"....ssss....", "...sbbbbs...", "..sbbbbbbs..", ".sbbbbbbbbs.", ".sbbbbbbbbs.", ".sbbbbbbbbs.",
      "..sbbbbbbs..", "...ssssss...", "....ssss...."},
@@ -87,13 +90,15 @@ constexpr CellList parse(const Rows& rows) {
     return list;
 }
 
-constexpr std::array<CellList, 13> parseAll() {
-    std::array<CellList, 13> all{};
+using AllCells = std::array<CellList, kFormCount>;
+
+constexpr AllCells parseAll() {
+    AllCells all{};
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = parse(kRows[i]);
     return all;
 }
 
-constexpr std::array<CellList, 13> kCells = parseAll();
+constexpr AllCells kCells = parseAll();
 
 }  // namespace
 

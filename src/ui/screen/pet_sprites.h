@@ -1,6 +1,6 @@
 #pragma once
 
-// The thirteen character sprites as lists of filled 8 x 8 cells, turned from
+// The character sprites, one per form, as lists of filled 8 x 8 cells, turned from
 // their text rows once, at compile time.
 
 #include <cstdint>

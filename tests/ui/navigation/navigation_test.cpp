@@ -574,6 +574,17 @@ TEST(ActionMenuTest, KeysAreUniqueAndFindTheirItems) {
     EXPECT_EQ(actionMenuIndex("nothing"), std::nullopt);
 }
 
+TEST(ActionMenuTest, LabelsAreUniqueAndCareItemsCarryTheirAction) {
+    std::set<std::string_view> labels;
+    for (const MenuItem& item : actionMenu) {
+        EXPECT_TRUE(labels.insert(item.label).second) << item.label;
+        // B carries out the care action; without one the item would do nothing.
+        if (item.behaviour == MenuBehaviour::Care) EXPECT_TRUE(item.action) << item.key;
+        // Only a care action shows a care reaction.
+        if (item.behaviour != MenuBehaviour::Care) EXPECT_EQ(item.reaction, Reaction::None);
+    }
+}
+
 TEST(ActionMenuTest, UnknownShellColourFallsBackToPink) {
     EXPECT_EQ(shellColorPreset("green").mid, 0x66c96du);
     EXPECT_EQ(shellColorPreset("orange").key, kDefaultShellColor);
