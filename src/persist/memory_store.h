@@ -11,7 +11,7 @@
 
 namespace pomvee::persist {
 
-class MemoryStore final : public KeyValueStore {
+class MemoryStore : public KeyValueStore {
   public:
     std::map<std::string, std::string> values;
 

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using persist::CommandReply;
-using testing::fileBytes;
-using testing::putFile;
-using testing::TempFolder;
+using test_support::fileBytes;
+using test_support::putFile;
+using test_support::TempFolder;
 
 class FakeNotifications : public NotificationSender {
   public:

@@ -36,9 +36,9 @@ void PrintTo(Durability durability, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileBytes;
-using testing::putFile;
-using testing::TempFolder;
+using test_support::fileBytes;
+using test_support::putFile;
+using test_support::TempFolder;
 
 class SaveFilesTest : public ::testing::TestWithParam<Durability> {
   protected:

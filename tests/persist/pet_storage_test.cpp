@@ -8,6 +8,7 @@
 #include "persist/pet_storage.h"
 #include "persist/save_document.h"
 #include "recording_channel.h"
+#include "refusing_store.h"
 #include "sim/advance.h"
 #include "sim/care_actions.h"
 
@@ -22,27 +23,7 @@ constexpr std::int64_t kHour = 3'600'000;
 
 // ---- Fakes that can fail any single step ----
 
-class MemoryStore final : public KeyValueStore {
-  public:
-    bool isAvailable = true;
-    std::set<std::string> refusedKeys;  // set() of these keys fails
-    std::map<std::string, std::string> values;
-
-    bool available() const override { return isAvailable; }
-    std::optional<std::string> get(const std::string& key) const override {
-        const auto it = values.find(key);
-        if (!isAvailable || it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set(const std::string& key, const std::string& value) override {
-        if (!isAvailable || refusedKeys.count(key)) return false;
-        values[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override {
-        if (isAvailable) values.erase(key);
-    }
-};
+using MemoryStore = test_support::RefusingStore;
 
 // The host's save files in memory, as the host's command table answers for them.
 struct HostFiles {

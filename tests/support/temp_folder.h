@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace pomvee::host::testing {
+namespace pomvee::test_support {
 
 class TempFolder {
   public:
@@ -21,7 +21,7 @@ class TempFolder {
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (;;) {
             path_ = base /
-                    ("pomvee-host-" + std::to_string(random()) + "-" + std::to_string(counter++));
+                    ("pomvee-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
             if (std::filesystem::create_directory(path_)) break;
         }
     }
@@ -54,4 +54,4 @@ inline std::string fileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace pomvee::host::testing
+}  // namespace pomvee::test_support

@@ -45,19 +45,7 @@ std::string documentOf(const sim::Pet& pet, sim::Timestamp savedAt) {
     return persist::saveDocumentText(persist::createSaveDocument(pet, savedAt)) + "\n";
 }
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("pomvee-sim-test-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test_support::TempFolder;
 
 TEST(PomveeSim, ChainedCommandsEqualTheLibrary) {
     const std::string t = std::to_string(kT);

@@ -12,6 +12,7 @@
 
 #include "private_notification_bus.h"
 #include "qt_app_environment.h"
+#include "refusing_store.h"
 #include "ui/notify/freedesktop_notifications.h"
 #include "ui/notify/notification_route.h"
 
@@ -20,24 +21,7 @@ namespace {
 
 using Permission = NotificationPermission;
 
-class MemoryStore final : public persist::KeyValueStore {
-  public:
-    bool refuseWrites = false;
-    std::map<std::string, std::string> values;
-
-    bool available() const override { return !refuseWrites; }
-    std::optional<std::string> get(const std::string& key) const override {
-        auto it = values.find(key);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set(const std::string& key, const std::string& value) override {
-        if (refuseWrites) return false;
-        values[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override { values.erase(key); }
-};
+using MemoryStore = test_support::RefusingStore;
 
 class FakePrompt final : public PermissionPrompt {
   public:
@@ -122,7 +106,7 @@ TEST(PermittedNotifications, OneQuestionAnswersEveryRequestMadeWhileItIsOpen) {
 
 TEST(PermittedNotifications, AnAnswerTheStoreRefusesHoldsForThisRun) {
     LocalFacility local;
-    local.store.refuseWrites = true;
+    local.store.isAvailable = false;
     local.facility.requestPermission([](Permission) {});
     local.prompt.answer(Permission::Denied);
     EXPECT_EQ(local.store.values, (std::map<std::string, std::string>{}));

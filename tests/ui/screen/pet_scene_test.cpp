@@ -5,11 +5,15 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "ui/screen/pet_sprites.h"
 #include "word_round_trip.h"
 
 namespace pomvee::ui {
@@ -23,35 +27,10 @@ constexpr Argb rgb(std::uint32_t value) {
 }
 constexpr Argb kClear = 0;
 constexpr Argb kInk = rgb(0x21351f);
-constexpr Argb kAccent = rgb(0xfff3a3);
 constexpr Argb kWhite = rgb(0xf8fafc);
 
 struct Rect {
     int x, y, w, h;
-};
-
-// A picture painted by the test from the tables' own text grids.
-struct Picture {
-    SceneBuffer buffer;
-
-    void fill(Rect r, Argb colour) {
-        for (int y = std::max(0, r.y); y < std::min(kSceneHeightPx, r.y + r.h); ++y) {
-            for (int x = std::max(0, r.x); x < std::min(kSceneWidthPx, r.x + r.w); ++x) {
-                buffer.pixels[static_cast<std::size_t>(y * kSceneWidthPx + x)] = colour;
-            }
-        }
-    }
-    void grid(int left, int top, std::initializer_list<std::string_view> rows,
-              const std::map<char, Argb>& colours) {
-        int y = top;
-        for (std::string_view row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (row[i] != '.')
-                    fill({left + 8 * static_cast<int>(i), y, 8, 8}, colours.at(row[i]));
-            }
-            y += 8;
-        }
-    }
 };
 
 // Where the first mismatch is, or empty when the buffers agree.
@@ -81,6 +60,9 @@ std::string offColour(const SceneBuffer& buffer, Rect r, Argb colour) {
     return {};
 }
 
+// ---- properties of the art; its exact look is held by the reviewed pictures
+// of tests/tools/scene_pictures ----
+
 std::unique_ptr<SceneBuffer> draw(const SceneInput& input) {
     auto buffer = std::make_unique<SceneBuffer>();
     buffer->pixels.fill(0x12345678u);  // whatever was there before must go
@@ -95,103 +77,197 @@ SceneInput inputFor(CharacterForm form, Mood mood = Mood::Neutral) {
     return input;
 }
 
-const std::map<char, Argb> kNeutralTones = {
-    {'b', rgb(0xffd166)}, {'s', rgb(0xd9902f)}, {'e', rgb(0x2b1b0f)}, {'a', kAccent}};
-const std::map<char, Argb> kSadTones = {
-    {'b', rgb(0x7fb3ff)}, {'s', rgb(0x4169a8)}, {'e', rgb(0x102039)}, {'a', kAccent}};
+std::vector<CharacterForm> allForms() {
+    std::vector<CharacterForm> forms;
+    for (int i = 0; i <= static_cast<int>(CharacterForm::Sage); ++i) {
+        forms.push_back(static_cast<CharacterForm>(i));
+    }
+    return forms;
+}
 
-struct SpriteCase {
-    CharacterForm form;
-    Mood mood;
-    std::initializer_list<std::string_view> rows;
+struct Bounds {
+    int left = kSceneWidthPx, top = kSceneHeightPx, right = -1, bottom = -1;
 };
 
-TEST(PetSceneSprite, EachFormIsDrawnFromItsRowsAndShortRowsLeaveTheLastCellEmpty) {
-    const SpriteCase cases[] = {
-        {CharacterForm::Egg,
-         Mood::Neutral,
-         {"....ssss....", "...sbbbbs...", "..sbbbbbbs..", ".sbbbbbbbbs.", ".sbbbbbbbbs.",
-          ".sbbbbbbbbs.", "..sbbbbbbs..", "...ssssss...", "....ssss...."}},
-        {CharacterForm::Pebble,
-         Mood::Neutral,
-         {"............", "...ssssss...", "..sbbbbbbs..", ".sbbebbebs.", "sbbbbbbbbbs",
-          "sbbbbbbbbbs", ".sbbbeebs..", "..sbbbbbs...", "...ssssss..."}},
-        {CharacterForm::Mote,
-         Mood::Neutral,
-         {"............", "....ssss....", "...sbbbbs...", "..sbbebbbs..", "..sbbbbbs...",
-          "..sbbebbs...", "...sbbbbs...", "....ssss....", "............"}},
-        {CharacterForm::Guardian,
-         Mood::Neutral,
-         {"..ss....ss..", ".sbbssssbbs.", "sbbbbbbbbbbs", "sbbebbebbbs", "sbbbbbbbbbbs",
-          "sbbbbeeebbbs", ".sbbbbbbbbs.", "..sbbssbbs..", "...ss..ss..."}},
-        {CharacterForm::Starborn,
-         Mood::Neutral,
-         {".....a......", "..b.aaa.b...", ".sbbssssbbs.", "sbbbbbbbbbbs", "sbbebbebbbs",
-          "sbbbbbbbbbbs", ".sbbbeebbs.", "..sbbbbbbs.", "...ss..ss..."}},
-        {CharacterForm::Sage,
-         Mood::Sad,
-         {"...aaaaaa...", "..aabbbbaa..", ".sbbssssbbs.", "sbbbbbbbbbbs", "sbbebbebbbs",
-          "sbbbbbbbbbbs", "sbbbeebbbbs", ".sbbbbbbbbs.", "..sss..sss.."}},
-    };
-    for (const SpriteCase& c : cases) {
-        SCOPED_TRACE(std::string(sim::toWord(c.form)));
-        // At clock 0 a walking pet sways 2 px left and does not bob: origin (70, 56).
-        Picture expected;
-        expected.grid(70, 56, c.rows, c.mood == Mood::Sad ? kSadTones : kNeutralTones);
-        // A sad pet frowns.
-        if (c.mood == Mood::Sad) expected.fill({110, 104, 16, 8}, rgb(0x102039));
-        EXPECT_EQ(firstDifference(*draw(inputFor(c.form, c.mood)), expected.buffer), "");
-    }
-}
-
-TEST(PetSceneGhost, ADeadPetShowsTheGhostAloneWithoutSwayOrProps) {
-    const std::map<char, Argb> ghostTones = {
-        {'b', rgb(0x6b7280)}, {'s', rgb(0x374151)}, {'e', rgb(0x111827)}, {'w', kWhite}};
-    Picture expected;
-    // Origin (72, 64): no sway, bob +8; the ghost starts two cells right, one down.
-    expected.grid(88, 72,
-                  {"..ssss......", ".bbbbbb...w.", "bbbbbbbb.www", "bbebbebb..w.", "bbbbbbbb..w.",
-                   "bbbeebbb....", "bbbbbbbb....", "bbbbbbbb....", "ssssssss...."},
-                  ghostTones);
-    struct Case {
-        bool isDead;
-        double clockMs;
-        Reaction reaction;
-        StageMode mode;
-    };
-    for (const Case& c : {Case{true, 0, Reaction::Meal, StageMode::Pet},
-                          Case{true, 400, Reaction::Discipline, StageMode::Game},
-                          Case{false, 1000, Reaction::GameWin, StageMode::Pet}}) {
-        SCOPED_TRACE(c.clockMs);
-        SceneInput input = inputFor(CharacterForm::Guardian, Mood::Dead);
-        input.pet.isDead = c.isDead;
-        input.pet.poopCount = 5;
-        input.pet.isSick = true;
-        input.pet.attentionKind = sim::AttentionKind::Discipline;
-        input.reaction = c.reaction;
-        input.reactionMs = 700;
-        input.mode = c.mode;
-        input.clockMs = c.clockMs;
-        EXPECT_EQ(firstDifference(*draw(input), expected.buffer), "");
-    }
-}
-
-TEST(PetScenePoop, AtMostThreePilesLieOverThePetAt16And50And84) {
-    const std::map<char, Argb> poopTones = {
-        {'d', rgb(0x5a351c)}, {'m', rgb(0x8b5629)}, {'h', rgb(0xb77a3b)}};
-    for (int count : {1, 3, 7}) {
-        SCOPED_TRACE(count);
-        // The same pet without droppings walks in the same place.
-        SceneInput clean = inputFor(CharacterForm::Bloom);
-        Picture expected;
-        drawScene(expected.buffer, clean);
-        for (int k = 0; k < std::min(count, 3); ++k) {
-            expected.grid(16 + 34 * k, 88, {"..m...", ".mhd..", ".mmmm.", "mhmmd.", "ddmmdd"},
-                          poopTones);
+Bounds drawnBounds(const SceneBuffer& buffer) {
+    Bounds b;
+    for (int y = 0; y < kSceneHeightPx; ++y) {
+        for (int x = 0; x < kSceneWidthPx; ++x) {
+            if (buffer.at(x, y) == kClear) continue;
+            b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x),
+                 std::max(b.bottom, y)};
         }
+    }
+    return b;
+}
+
+TEST(PetSceneSprite, EachFormIsDistinctFitsItsGridAndHasABodyAndEyes) {
+    std::set<std::vector<std::tuple<int, int, SpriteTone>>> seen;
+    for (const CharacterForm form : allForms()) {
+        SCOPED_TRACE(std::string(sim::toWord(form)));
+        std::vector<std::tuple<int, int, SpriteTone>> cells;
+        std::set<std::pair<int, int>> places;
+        std::set<SpriteTone> tones;
+        for (const SpriteCell& c : spriteCells(form)) {
+            EXPECT_TRUE(c.x >= 0 && c.x < kSpriteColumns && c.y >= 0 && c.y < kSpriteRows)
+                << int{c.x} << "," << int{c.y};
+            EXPECT_TRUE(places.emplace(c.x, c.y).second) << "two cells at one place";
+            cells.emplace_back(c.x, c.y, c.tone);
+            tones.insert(c.tone);
+        }
+        EXPECT_TRUE(tones.count(SpriteTone::Body) && tones.count(SpriteTone::Shade));
+        // Every form but the egg looks out.
+        EXPECT_EQ(tones.count(SpriteTone::Eye) > 0, form != CharacterForm::Egg);
+        EXPECT_TRUE(seen.insert(cells).second) << "drawn like an earlier form";
+    }
+}
+
+TEST(PetSceneSprite, TheEggIsMirrorSymmetric) {
+    std::set<std::tuple<int, int, SpriteTone>> cells;
+    for (const SpriteCell& c : spriteCells(CharacterForm::Egg)) cells.emplace(c.x, c.y, c.tone);
+    ASSERT_FALSE(cells.empty());
+    for (const auto& [x, y, tone] : cells) {
+        EXPECT_TRUE(cells.count({kSpriteColumns - 1 - x, y, tone})) << x << "," << y;
+    }
+}
+
+// A calm walking pet is its sprite and nothing else: each cell an 8 px square
+// in the mood's colours, the whole sprite inside the screen.
+TEST(PetSceneSprite, ACalmPetIsDrawnAsItsCellsInTheMoodsColours) {
+    const MoodPalette palette = moodPalette(Mood::Neutral);
+    std::optional<Argb> accent;
+    for (const CharacterForm form : allForms()) {
+        SCOPED_TRACE(std::string(sim::toWord(form)));
+        const auto buffer = draw(inputFor(form));
+        const std::span<const SpriteCell> cells = spriteCells(form);
+        int minX = kSpriteColumns, minY = kSpriteRows;
+        for (const SpriteCell& c : cells) {
+            minX = std::min<int>(minX, c.x);
+            minY = std::min<int>(minY, c.y);
+        }
+        const Bounds drawn = drawnBounds(*buffer);
+        const int originX = drawn.left - kSceneCellPx * minX;
+        const int originY = drawn.top - kSceneCellPx * minY;
+        SceneBuffer expected;
+        for (const SpriteCell& c : cells) {
+            const int left = originX + kSceneCellPx * c.x, top = originY + kSceneCellPx * c.y;
+            ASSERT_TRUE(left >= 0 && top >= 0 && left + kSceneCellPx <= kSceneWidthPx &&
+                        top + kSceneCellPx <= kSceneHeightPx)
+                << "cell " << int{c.x} << "," << int{c.y} << " leaves the screen";
+            Argb colour = buffer->at(left, top);
+            switch (c.tone) {
+                case SpriteTone::Body:
+                    colour = palette.body;
+                    break;
+                case SpriteTone::Shade:
+                    colour = palette.shade;
+                    break;
+                case SpriteTone::Eye:
+                    colour = palette.eye;
+                    break;
+                case SpriteTone::Accent:
+                    // One fixed colour for every form, and not a mood's.
+                    if (!accent) accent = colour;
+                    EXPECT_EQ(colour, *accent);
+                    EXPECT_NE(colour, palette.body);
+                    break;
+            }
+            for (int y = top; y < top + kSceneCellPx; ++y) {
+                for (int x = left; x < left + kSceneCellPx; ++x) {
+                    expected.pixels[static_cast<std::size_t>(y * kSceneWidthPx + x)] = colour;
+                }
+            }
+        }
+        EXPECT_EQ(firstDifference(*buffer, expected), "");
+    }
+}
+
+TEST(PetSceneGhost, ADeadPetLooksTheSameWhateverElseHoldsAndOnlyInGhostlyColours) {
+    SceneInput dead = inputFor(CharacterForm::Guardian, Mood::Dead);
+    const auto ghost = draw(dead);
+    const MoodPalette palette = moodPalette(Mood::Dead);
+    std::set<Argb> colours;
+    for (const Argb pixel : ghost->pixels) colours.insert(pixel);
+    colours.erase(kClear);
+    colours.erase(palette.body);
+    colours.erase(palette.shade);
+    colours.erase(palette.eye);
+    EXPECT_LE(colours.size(), 1u) << "one light besides the palette";
+    EXPECT_NE(firstDifference(*ghost, *draw(inputFor(CharacterForm::Guardian))), "");
+
+    const std::pair<const char*, void (*)(SceneInput&)> changes[] = {
+        {"another form", [](SceneInput& in) { in.pet.form = CharacterForm::Egg; }},
+        {"clock", [](SceneInput& in) { in.clockMs = 1234; }},
+        {"reaction",
+         [](SceneInput& in) {
+             in.reaction = Reaction::Meal;
+             in.reactionMs = 700;
+         }},
+        {"game",
+         [](SceneInput& in) {
+             in.mode = StageMode::Game;
+             in.reaction = Reaction::GameWin;
+         }},
+        {"poop, sickness and a call",
+         [](SceneInput& in) {
+             in.pet.poopCount = 5;
+             in.pet.isSick = true;
+             in.pet.attentionKind = sim::AttentionKind::Discipline;
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SceneInput changed = dead;
+        change(changed);
+        EXPECT_EQ(firstDifference(*draw(changed), *ghost), "") << what;
+    }
+}
+
+TEST(PetScenePoop, PilesAddUpToThreeBelowThePetLeftToRight) {
+    const SceneInput clean = inputFor(CharacterForm::Bloom);
+    auto previous = draw(clean);
+    int previousRight = -1;
+    for (int count = 1; count <= 3; ++count) {
+        SCOPED_TRACE(count);
         SceneInput dirty = clean;
         dirty.pet.poopCount = count;
-        EXPECT_EQ(firstDifference(*draw(dirty), expected.buffer), "");
+        const auto buffer = draw(dirty);
+        // What this pile adds lies right of the piles before it, in the lower half.
+        Bounds added;
+        for (int y = 0; y < kSceneHeightPx; ++y) {
+            for (int x = 0; x < kSceneWidthPx; ++x) {
+                if (buffer->at(x, y) == previous->at(x, y)) continue;
+                added = {std::min(added.left, x), std::min(added.top, y), std::max(added.right, x),
+                         std::max(added.bottom, y)};
+            }
+        }
+        ASSERT_GE(added.right, 0) << "the pile is not drawn";
+        EXPECT_GT(added.left, previousRight);
+        EXPECT_GE(added.top, kSceneHeightPx / 2);
+        previousRight = added.right;
+        previous = draw(dirty);
+    }
+    for (const int more : {4, 9}) {
+        SceneInput dirty = clean;
+        dirty.pet.poopCount = more;
+        EXPECT_EQ(firstDifference(*draw(dirty), *previous), "") << more << " piles";
+    }
+}
+
+TEST(PetSceneReaction, EachCareReactionsPropsMoveAndRestAtItsEnd) {
+    for (const Reaction reaction : {Reaction::Meal, Reaction::Candy, Reaction::Toilet,
+                                    Reaction::Medicine, Reaction::Discipline}) {
+        SCOPED_TRACE(std::string(toWord(reaction)));
+        const auto at = [reaction](double ms) {
+            SceneInput input = inputFor(CharacterForm::Egg);
+            input.reaction = reaction;
+            input.reactionMs = ms;
+            return draw(input);
+        };
+        const auto calm = draw(inputFor(CharacterForm::Egg));
+        EXPECT_NE(firstDifference(*at(kCareReactionMs / 2.0), *calm), "") << "no props";
+        EXPECT_NE(firstDifference(*at(0), *at(kCareReactionMs)), "") << "the props stand still";
+        EXPECT_EQ(firstDifference(*at(2.0 * kCareReactionMs), *at(kCareReactionMs)), "")
+            << "the props go on past the reaction's end";
     }
 }
 
@@ -256,179 +332,6 @@ TEST(PetSceneArrow, TheRightArrowIsCutAtTheEdgeAndTheLeftOneIsWhole) {
             EXPECT_EQ(offColour(*buffer, {0, 68, 8, 25}, kClear), "");
         }
     }
-}
-
-struct MarkCase {
-    std::string name;
-    SceneInput input;
-    std::vector<std::pair<Rect, Argb>> expected;
-};
-
-SceneInput reacting(Reaction reaction, double reactionMs, double clockMs = 0,
-                    Mood mood = Mood::Neutral) {
-    SceneInput input = inputFor(CharacterForm::Egg, mood);
-    input.reaction = reaction;
-    input.reactionMs = reactionMs;
-    input.clockMs = clockMs;
-    return input;
-}
-
-void expectMarks(const std::vector<MarkCase>& cases) {
-    for (const MarkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto buffer = draw(c.input);
-        for (const auto& [rect, colour] : c.expected) {
-            EXPECT_EQ(offColour(*buffer, rect, colour), "")
-                << "rect " << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
-        }
-    }
-}
-
-// Positions below are worked out from the rules by hand: at clock 0 the
-// origin is (70, 56) for a walking or eating pet and (70, 60) for an angry one.
-TEST(PetSceneReaction, PropsFollowTheReactionsProgress) {
-    const Argb brown = rgb(0x7f5539), orange = rgb(0xf4a261), green = rgb(0x74a94f);
-    const Argb bubble = rgb(0xdff8ff), shine = rgb(0x8ed8e8);
-    const Argb yellow = rgb(0xffd166), red = rgb(0xef476f);
-    expectMarks({
-        {"meal at the start",
-         reacting(Reaction::Meal, 0),
-         {{{16, 112, 40, 8}, brown}, {{24, 104, 24, 8}, orange}, {{32, 96, 8, 8}, green}}},
-        {"meal half way, raised",
-         reacting(Reaction::Meal, 504),
-         {{{40, 104, 40, 8}, brown}, {{48, 96, 24, 8}, orange}, {{56, 88, 8, 8}, green}}},
-        {"meal at the end, with a crumb",
-         reacting(Reaction::Meal, 1400),
-         {{{56, 112, 40, 8}, brown}, {{70, 96, 8, 8}, orange}}},
-        {"candy at the top of its arc",
-         reacting(Reaction::Candy, 532),
-         {{{40, 80, 8, 8}, yellow},
-          {{48, 72, 24, 8}, rgb(0xff5d8f)},
-          {{56, 80, 8, 8}, kAccent},
-          {{72, 80, 8, 8}, yellow}}},
-        {"toilet half way",
-         reacting(Reaction::Toilet, 700),
-         {{{54, 104, 8, 8}, bubble},
-          {{62, 104, 8, 8}, shine},
-          {{54, 112, 16, 8}, bubble},
-          {{94, 112, 8, 8}, shine},
-          {{86, 120, 16, 8}, bubble},
-          {{158, 96, 8, 8}, shine},
-          {{182, 88, 8, 8}, shine},
-          {{166, 48, 8, 8}, kClear}}},
-        {"toilet at the end, with a sparkle",
-         reacting(Reaction::Toilet, 1400),
-         {{{166, 48, 8, 8}, kWhite}, {{158, 56, 24, 8}, kWhite}, {{166, 64, 8, 8}, kWhite}}},
-        {"medicine in flight",
-         reacting(Reaction::Medicine, 700),
-         {{{48, 80, 8, 16}, kWhite},
-          {{56, 80, 8, 8}, rgb(0xd7e3e8)},
-          {{64, 80, 16, 16}, red},
-          {{62, 72, 24, 8}, kClear}}},
-        {"medicine landed, with a cross",
-         reacting(Reaction::Medicine, 1400),
-         {{{56, 88, 8, 16}, kWhite},
-          {{64, 96, 8, 8}, kWhite},
-          {{64, 88, 8, 8}, rgb(0xd7e3e8)},
-          {{72, 88, 16, 16}, red},
-          {{70, 64, 8, 24}, rgb(0x76d275)},
-          {{62, 72, 24, 8}, rgb(0x76d275)}}},
-        {"discipline at the start",
-         reacting(Reaction::Discipline, 0),
-         {{{118, 28, 8, 24}, yellow},
-          {{118, 60, 8, 8}, kInk},
-          {{94, 36, 16, 8}, yellow},
-          {{134, 36, 16, 8}, yellow},
-          {{62, 84, 8, 8}, kClear}}},
-        {"discipline flashing", reacting(Reaction::Discipline, 150), {{{118, 28, 8, 24}, red}}},
-        {"discipline at the end",
-         reacting(Reaction::Discipline, 1400),
-         {{{118, 28, 8, 24}, yellow}, {{62, 84, 8, 8}, kInk}, {{54, 92, 8, 8}, kInk}}},
-    });
-}
-
-SceneInput withPet(void (*change)(SceneInput&), double clockMs = 0) {
-    SceneInput input = inputFor(CharacterForm::Egg);
-    input.clockMs = clockMs;
-    change(input);
-    return input;
-}
-
-TEST(PetSceneMarks, PoseMarksFacesAndSparkles) {
-    const Argb sleepWhite = kWhite, sleepGrey = rgb(0xcbd5e1);
-    expectMarks({
-        {"game bar over the head",
-         withPet([](SceneInput& in) { in.mode = StageMode::Game; }),
-         {{{102, 40, 32, 8}, kAccent}, {{110, 48, 16, 8}, kInk}}},
-        {"sick chevron",
-         withPet([](SceneInput& in) { in.pet.mood = Mood::Sick; }),
-         {{{54, 56, 8, 8}, kInk}, {{62, 64, 8, 8}, kInk}, {{54, 72, 8, 8}, kInk}}},
-        {"discipline call, short stroke",
-         withPet([](SceneInput& in) { in.pet.attentionKind = sim::AttentionKind::Discipline; }),
-         {{{166, 72, 8, 16}, kInk}, {{166, 88, 8, 16}, kClear}, {{166, 112, 8, 8}, kInk}}},
-        {"discipline call, long stroke (bobbed up 2)",
-         withPet([](SceneInput& in) { in.pet.attentionKind = sim::AttentionKind::Discipline; },
-                 200),
-         {{{166, 70, 8, 32}, kInk}}},
-        {"chewing mouth, narrow", reacting(Reaction::Meal, 0), {{{110, 104, 8, 8}, kInk}}},
-        {"chewing mouth, wide (bobbed up 2)",
-         reacting(Reaction::Meal, 0, 150),
-         {{{110, 102, 16, 8}, kInk}}},
-        {"sleep marks at the start of their drift",
-         withPet([](SceneInput& in) { in.pet.mood = Mood::Sleeping; }),
-         {{{168, 64, 8, 8}, sleepWhite},
-          {{176, 56, 16, 8}, sleepWhite},
-          {{168, 72, 24, 8}, sleepWhite},
-          {{168, 56, 8, 8}, kClear}}},
-        {"sleep marks late in their drift, cut at the edge",
-         withPet([](SceneInput& in) { in.pet.mood = Mood::Sleeping; }, 1260),
-         {{{177, 53, 8, 8}, sleepGrey},
-          {{185, 45, 7, 8}, sleepGrey},
-          {{177, 61, 15, 8}, sleepGrey}}},
-        {"a pet leaning left while asleep shows the small z",
-         withPet(
-             [](SceneInput& in) {
-                 in.pet.mood = Mood::Sleeping;
-                 in.direction = GameDirection::Left;
-                 in.directionMs = 320;
-             },
-             720),
-         {{{149, 58, 8, 8}, sleepWhite},
-          {{173, 50, 8, 8}, rgb(0xe2e8f0)},
-          {{181, 42, 8, 8}, rgb(0xe2e8f0)},
-          {{173, 58, 16, 8}, rgb(0xe2e8f0)}}},
-        {"no small z before a third of the drift",
-         withPet(
-             [](SceneInput& in) {
-                 in.pet.mood = Mood::Sleeping;
-                 in.direction = GameDirection::Left;
-                 in.directionMs = 320;
-             },
-             540),
-         {{{156, 52, 16, 8}, sleepWhite}, {{172, 52, 8, 8}, kClear}}},
-        {"evolution sparkles, first pair",
-         withPet([](SceneInput& in) { in.pet.evolutionAnimationStartedAt = 0; }),
-         {{{62, 64, 8, 8}, kWhite},
-          {{54, 72, 24, 8}, kWhite},
-          {{70, 120, 8, 8}, kWhite},
-          {{182, 72, 8, 8}, kClear}}},
-        {"evolution sparkles, second pair",
-         withPet([](SceneInput& in) { in.pet.evolutionAnimationStartedAt = 0; }, 140),
-         {{{182, 70, 8, 8}, kAccent}, {{62, 62, 8, 8}, kClear}}},
-        {"win sparkles and smile",
-         reacting(Reaction::GameWin, 0),
-         {{{54, 64, 8, 8}, kWhite}, {{174, 72, 8, 8}, kWhite}, {{110, 96, 16, 8}, rgb(0x2b1b0f)}}},
-        {"a sad winner smiles and frowns",
-         reacting(Reaction::GameWin, 0, 0, Mood::Sad),
-         {{{110, 96, 16, 8}, rgb(0x102039)}, {{110, 104, 16, 8}, rgb(0x102039)}}},
-        {"loss marks and frown",
-         reacting(Reaction::GameLoss, 0),
-         {{{102, 44, 8, 8}, kInk},
-          {{118, 44, 8, 8}, kInk},
-          {{110, 52, 8, 8}, kInk},
-          {{134, 44, 8, 8}, kInk},
-          {{110, 108, 16, 8}, rgb(0x2b1b0f)}}},
-    });
 }
 
 TEST(PetScenePose, TheFirstRuleThatHoldsWins) {
