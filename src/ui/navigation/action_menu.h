@@ -42,9 +42,9 @@ enum class MenuRow { Top, Bottom };
 
 struct MenuItem {
     MenuBehaviour behaviour = MenuBehaviour::Care;
-    std::string_view key;                   // unique, lower case ("meal", "clock")
-    std::optional<sim::CareAction> action;  // care and game items
-    std::string_view label;                 // readouts text and the icon's accessible name
+    std::string_view key;                                  // unique, lower case ("meal", "clock")
+    std::optional<sim::CareAction> action = std::nullopt;  // care and game items
+    std::string_view label;  // readouts text and the icon's accessible name
     MenuIcon icon = MenuIcon::Utensils;
     Reaction reaction = Reaction::None;  // shown on the pet stage when B carries it out
     bool needsRunningClock = true;       // locked while the clock is unset, paused or being set
