@@ -14,6 +14,7 @@
 #include "sim/advance.h"
 #include "sim/care_actions.h"
 #include "sim/live_pet.h"
+#include "temp_folder.h"
 
 namespace {
 
