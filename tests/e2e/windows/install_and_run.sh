@@ -297,17 +297,24 @@ for case_file in "$(dirname "$0")"/case_*.sh; do
 done
 
 # The end of the session (sign-out, restart, shutdown), as Windows sends it:
-# the program saves the pet once and ends, with no dialog.
+# the program saves the pet and ends, with no dialog. First a round another
+# program cancelled (the pet saves and lives on), then the real one, which
+# saves again.
 end_session="$E2E_WORK/end_session.exe"
 x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$end_session" "$(dirname "$0")/end_session.c" ||
     fail "could not build the session's end"
 wait_until 20 test -s "$SAVE" || fail "no save before the session's end"
 asked=$(now_ms)
+"$WINE" "$end_session" Pomvee cancel || fail "the program did not agree to end the session (exit $?)"
+(($(field savedAt) >= asked)) || fail "the program did not save at the cancelled session's end"
+sleep 1
+kill -0 "$POMVEE_PID" 2>/dev/null || fail "the program ended with a cancelled session's end"
+asked=$(now_ms)
 "$WINE" "$end_session" Pomvee || fail "the program did not agree to end the session (exit $?)"
 wait_until 10 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the program did not end with the session"
-(($(field savedAt) >= asked)) || fail "the program did not save at the session's end"
+(($(field savedAt) >= asked)) || fail "the program did not save at the real session's end after a cancelled one"
 [[ "$(big_windows)" == 0 ]] || fail "a window was left at the session's end"
-pass "the session's end saves the pet once and ends the program without a dialog"
+pass "a cancelled session's end saves and the pet lives on; the real one saves again and ends the program without a dialog"
 start_installed
 wait_for_window 60
 
