@@ -62,10 +62,10 @@ struct InstanceClaim {
 
 struct InstanceLimits {
     std::chrono::milliseconds answer{2000};  // for the running program to take a request
+    std::chrono::milliseconds end{10000};    // for it to end after a quit request
     // For the running program's hand-over window to appear (Windows): at
     // sign-in the first start may still be loading while a later one comes.
     std::chrono::milliseconds window{15000};
-    std::chrono::milliseconds end{10000};    // for it to end after a quit request
 };
 
 // Takes the place of `appId` (the reverse-domain id; each program has its own)
