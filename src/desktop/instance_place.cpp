@@ -4,8 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <sddl.h>
+#include <windows.h>
 #endif
 
 namespace pomvee::desktop {
@@ -17,7 +17,8 @@ constexpr std::uint32_t kAlreadyExists = 183;
 }  // namespace
 
 PlaceAnswer placeAnswerOf(bool handleMade, std::uint32_t lastError) {
-    if (handleMade) return lastError == kAlreadyExists ? PlaceAnswer::AlreadyExists : PlaceAnswer::Made;
+    if (handleMade)
+        return lastError == kAlreadyExists ? PlaceAnswer::AlreadyExists : PlaceAnswer::Made;
     // CreateMutexW asks for full access to an existing mutex; a holder with
     // more rights made one this user may not open, so it fails outright.
     return lastError == kAccessDenied ? PlaceAnswer::AccessDenied : PlaceAnswer::Failed;

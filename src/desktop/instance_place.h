@@ -28,12 +28,12 @@ enum class WindowAnswer {
 };
 
 enum class ClaimVerdict {
-    Hold,            // run the pet here
-    HandedOver,      // the running pet has the request; end
-    WaitForWindow,   // look for the window again a little later
-    OutOfReach,      // another pet runs, and this start cannot reach it; start none
-    NoAnswer,        // the running pet does not answer; start none
-    Unguarded,       // nothing tells; better a pet without the guard than none
+    Hold,           // run the pet here
+    HandedOver,     // the running pet has the request; end
+    WaitForWindow,  // look for the window again a little later
+    OutOfReach,     // another pet runs, and this start cannot reach it; start none
+    NoAnswer,       // the running pet does not answer; start none
+    Unguarded,      // nothing tells; better a pet without the guard than none
 };
 
 // From CreateMutexW: whether a handle came back and GetLastError() after it.

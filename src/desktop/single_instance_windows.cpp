@@ -41,7 +41,9 @@ InstanceClaim outcome(Outcome what, std::string detail = {}) {
 class MutexGuard final : public InstanceGuard {
   public:
     MutexGuard(HANDLE mutex, std::wstring windowClass, std::wstring windowTitle)
-        : mutex_(mutex), windowClass_(std::move(windowClass)), windowTitle_(std::move(windowTitle)) {}
+        : mutex_(mutex),
+          windowClass_(std::move(windowClass)),
+          windowTitle_(std::move(windowTitle)) {}
     ~MutexGuard() override {
         if (window_ != nullptr) DestroyWindow(window_);
         UnregisterClassW(windowClass_.c_str(), GetModuleHandleW(nullptr));

@@ -11,8 +11,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <sddl.h>
+#include <windows.h>
 #endif
 
 namespace pomvee::desktop {
@@ -44,8 +44,7 @@ TEST(InstancePlace, VerdictOfEachAnswer) {
         {"held, delivery refused", P::AlreadyExists, W::Refused, true, V::OutOfReach},
         {"denied, its window took the request", P::AccessDenied, W::Took, true, V::HandedOver},
         {"denied, window still being made", P::AccessDenied, W::NotFound, true, V::WaitForWindow},
-        {"denied, no window in the whole wait", P::AccessDenied, W::NotFound, false,
-         V::OutOfReach},
+        {"denied, no window in the whole wait", P::AccessDenied, W::NotFound, false, V::OutOfReach},
         {"denied, delivery refused (elevated holder)", P::AccessDenied, W::Refused, true,
          V::OutOfReach},
         {"denied, window silent", P::AccessDenied, W::Silent, false, V::NoAnswer},
