@@ -22,7 +22,15 @@ dialog() { xdotool search --onlyvisible --name '^Pomvee$' 2>/dev/null | head -n 
 place_dialog=$(wait_until 40 dialog) || fail "no dialog about the other pet"
 grep -q 'already running, started with administrator rights' "$E2E_WORK/pomvee.err" ||
     fail "the dialog's line is not about the other pet: $(cat "$E2E_WORK/pomvee.err")"
-! big_window Pomvee >/dev/null || fail "a pet window opened beside the other pet"
+pet_window_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Pomvee$' 2>/dev/null); do
+        window_geometry "$w"
+        ((WIDTH == 340 && HEIGHT == 450)) && return 0
+    done
+    return 1
+}
+! pet_window_shown || fail "a pet window opened beside the other pet"
 "$E2E_CLOSE" "$place_dialog" || fail "could not close the dialog"
 wait_until 10 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the start did not end after its dialog"
 status=0
