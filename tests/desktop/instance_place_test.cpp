@@ -11,8 +11,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <sddl.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <sddl.h>
 #endif
 
 namespace pomvee::desktop {
