@@ -93,7 +93,7 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
             QCoreApplication::exit(0);
         });
     }
-    saveOnceWhenSessionEnds([this] { saveNow(); });
+    saveWhenSessionEnds([this] { saveNow(); });
     if (request == InstanceRequest::ShowInBackground) {
         showInBackground(window);
     } else {

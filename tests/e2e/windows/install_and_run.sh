@@ -297,17 +297,24 @@ for case_file in "$(dirname "$0")"/case_*.sh; do
 done
 
 # The end of the session (sign-out, restart, shutdown), as Windows sends it:
-# the program saves the pet once and ends, with no dialog.
+# the program saves the pet and ends, with no dialog. First a round another
+# program cancelled (the pet saves and lives on), then the real one, which
+# saves again.
 end_session="$E2E_WORK/end_session.exe"
 x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$end_session" "$(dirname "$0")/end_session.c" ||
     fail "could not build the session's end"
 wait_until 20 test -s "$SAVE" || fail "no save before the session's end"
 asked=$(now_ms)
+"$WINE" "$end_session" Pomvee cancel || fail "the program did not agree to end the session (exit $?)"
+(($(field savedAt) >= asked)) || fail "the program did not save at the cancelled session's end"
+sleep 1
+kill -0 "$POMVEE_PID" 2>/dev/null || fail "the program ended with a cancelled session's end"
+asked=$(now_ms)
 "$WINE" "$end_session" Pomvee || fail "the program did not agree to end the session (exit $?)"
 wait_until 10 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the program did not end with the session"
-(($(field savedAt) >= asked)) || fail "the program did not save at the session's end"
+(($(field savedAt) >= asked)) || fail "the program did not save at the real session's end after a cancelled one"
 [[ "$(big_windows)" == 0 ]] || fail "a window was left at the session's end"
-pass "the session's end saves the pet once and ends the program without a dialog"
+pass "a cancelled session's end saves and the pet lives on; the real one saves again and ends the program without a dialog"
 start_installed
 wait_for_window 60
 
@@ -324,3 +331,23 @@ wait_until 60 eval '[[ ! -e "$INSTDIR/pomvee.exe" ]]' || fail "the program is st
 [[ "$(field bornAt)" == "$born" ]] && "$POMVEE_SIM" repair --now "$(now_ms)" <"$SAVE" >/dev/null ||
     fail "the save did not survive the uninstall: $(save_text)"
 pass "the uninstaller ends the running pet, removes the program, the shortcut and the Run entry and keeps the save"
+
+# A folder of the user's picked for the program: one not ending in \Pomvee
+# gets it appended, and the uninstaller removes only what the installer
+# wrote, so the user's files beside the program folder and in it stay.
+mine="$C/Games"
+mkdir -p "$mine"
+printf 'mine' >"$mine/notes.txt"
+"$WINE" "$SETUP" /S '/D=C:\Games' >"$E2E_WORK/setup-mine.out" 2>&1 || fail "the install into a folder of the user's failed"
+[[ -f "$mine/Pomvee/pomvee.exe" && -f "$mine/Pomvee/platforms/qwindows.dll" ]] ||
+    fail "the program is not in the picked folder's Pomvee folder: $(ls -R "$mine")"
+[[ ! -e "$mine/pomvee.exe" ]] || fail "the program landed loose in the picked folder"
+printf 'mine too' >"$mine/Pomvee/my notes.txt"
+"$WINE" "$mine/Pomvee/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
+wait_until 60 eval '[[ ! -e "$mine/Pomvee/pomvee.exe" ]]' || fail "the program is still installed in the picked folder"
+/usr/lib/wine/wineserver -w
+[[ "$(cat "$mine/notes.txt" 2>/dev/null)" == mine && "$(cat "$mine/Pomvee/my notes.txt" 2>/dev/null)" == "mine too" ]] ||
+    fail "the uninstaller removed a file of the user's: $(ls -R "$mine")"
+[[ "$(cd "$mine/Pomvee" && find . -mindepth 1 | sort | tr '\n' ' ')" == "./my notes.txt " ]] ||
+    fail "the uninstaller left files of its own: $(ls -R "$mine/Pomvee")"
+pass "installed into a folder of the user's, the program goes into its Pomvee folder, and the uninstaller leaves the user's files"
