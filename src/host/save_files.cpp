@@ -140,13 +140,34 @@ bool retryWhileBusy(Step step) {
     }
 }
 
-// MoveFileEx replaces an existing file in one step; write-through makes the
-// rename itself durable, like the folder flush on POSIX.
+// Flushes what a handle opened for writing can reach: for a file, its data
+// and its own metadata; for a folder (opened with backup semantics), the
+// folder's entries, which is where a rename lands. Best effort, like the
+// folder flush on POSIX: the rename has already happened, so a failure here
+// must not misstate which save is in place.
+void flushEntry(const fs::path& path, DWORD flags) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
+// MoveFileEx replaces an existing file in one step, atomically within one
+// volume. Its write-through flag only covers a move done as copy and delete
+// (another volume); a rename in place is a change of metadata that stays in
+// the cache until flushed. So after a synced rename the new save and its
+// folder are flushed, the Windows counterpart of fsync on the folder.
 Status renameOver(const fs::path& from, const fs::path& to, Durability durability) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
     if (!retryWhileBusy([&] { return MoveFileExW(from.c_str(), to.c_str(), flags) != 0; })) {
         return lastErrorFailure();
+    }
+    if (durability == Durability::Synced) {
+        flushEntry(to, FILE_ATTRIBUTE_NORMAL);
+        flushEntry(to.parent_path(), FILE_FLAG_BACKUP_SEMANTICS);
     }
     return Status::success();
 }
