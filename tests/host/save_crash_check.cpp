@@ -299,7 +299,11 @@ fs::path selfPath(const char* argv0) {
     const SaveFiles files = filesIn(base, durability);
     if (!writeOut(kReadyLine)) std::_Exit(3);
     for (std::uint64_t sequence = first; sequence < first + 1000000; ++sequence) {
-        if (!files.write(documentFor(sequence)).ok) std::_Exit(2);
+        if (const pomvee::host::Status status = files.write(documentFor(sequence)); !status.ok) {
+            std::fprintf(stderr, "writer: save %llu failed: %s\n",
+                         static_cast<unsigned long long>(sequence), status.error.c_str());
+            std::_Exit(2);
+        }
         if (!writeOut(std::to_string(sequence) + "\n")) std::_Exit(3);
     }
     std::_Exit(0);
@@ -403,13 +407,17 @@ std::optional<std::uint64_t> lastWholeLine(const std::string& reported) {
 Round killWriterAfter(const fs::path& self, const fs::path& base, const SaveFiles& files,
                       std::uint64_t first, Durability durability, const Timing& timing) {
     WriterProcess writer;
-    if (!writer.start(self, base, first, durability)) return {std::nullopt, {}, false};
+    if (!writer.start(self, base, first, durability)) {
+        std::fprintf(stderr, "checker: the writer did not start\n");
+        return {std::nullopt, {}, false};
+    }
     std::string reported;
     while (reported.size() < kReadyLine.size()) {
         if (!writer.readSome(reported)) break;
     }
     if (reported.compare(0, kReadyLine.size(), kReadyLine) != 0) {
         writer.kill();
+        std::fprintf(stderr, "checker: the writer ended before it was ready\n");
         return {std::nullopt, {}, false};
     }
     sleepMicros(timing.killDelayMicros);
@@ -420,6 +428,7 @@ Round killWriterAfter(const fs::path& self, const fs::path& base, const SaveFile
         sleepMicros(timing.afterHoldMicros);
     }
     round.ok = writer.kill();
+    if (!round.ok) std::fprintf(stderr, "checker: the writer ended before the kill\n");
     while (writer.readSome(reported)) {
     }
     // Only whole lines count; a line cut short was never fully reported.
