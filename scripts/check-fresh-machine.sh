@@ -6,11 +6,16 @@
 # starts `scripts/run.sh` there and waits for the program's window. Prints
 # each step's result and time, and removes everything it made.
 #
-#   bash scripts/check-fresh-machine.sh [--with-qt-cache] [--keep] [--command CMD]
+#   bash scripts/check-fresh-machine.sh [--with-qt-cache] [--with-apt-cache] [--keep]
+#                                       [--command CMD]
 #
 #   --with-qt-cache  bring this machine's finished Qt-for-Windows builds along
 #                    (read-only), as a developer's CI has them: minutes instead
 #                    of the hour that building Qt for Windows takes
+#   --with-apt-cache take the packages this machine has already downloaded
+#                    (/var/cache/apt/archives) instead of fetching them again;
+#                    what is missing is still fetched, and nothing installed
+#                    comes from this machine but the .deb files themselves
 #   --keep           leave the system in place for a look (its folder is printed)
 #   --command CMD    run CMD in the checkout instead of `bash .ci/run`
 #
@@ -21,11 +26,13 @@ cd "$(dirname "$0")/.."
 checkout=$PWD
 
 with_qt_cache=0
+with_apt_cache=0
 keep=0
 command="bash .ci/run"
 while (($#)); do
   case $1 in
     --with-qt-cache) with_qt_cache=1 ;;
+    --with-apt-cache) with_apt_cache=1 ;;
     --keep) keep=1 ;;
     --command)
       command=$2
@@ -95,7 +102,10 @@ trap cleanup EXIT
 archive=$(mirror)
 say "bootstrapping a minimal Debian 12 from $archive into $root"
 step=$SECONDS
-debootstrap --variant=minbase bookworm "$root" "$archive" >"$root.debootstrap.log" 2>&1 || {
+debootstrap_options=()
+apt_archives=/var/cache/apt/archives
+((with_apt_cache)) && debootstrap_options+=(--cache-dir="$apt_archives")
+debootstrap --variant=minbase "${debootstrap_options[@]}" bookworm "$root" "$archive" >"$root.debootstrap.log" 2>&1 || {
   tail -20 "$root.debootstrap.log"
   rm -f "$root.debootstrap.log"
   exit 1
@@ -113,6 +123,7 @@ mount_into /proc -t proc proc
 mount_into /sys -t sysfs sysfs
 mount_into /dev --rbind /dev
 mount --make-rslave "$root/dev"
+((with_apt_cache)) && mount_into "$apt_archives" --bind "$apt_archives"
 
 if ((with_qt_cache)); then
   cache=${POMVEE_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pomvee}

@@ -39,8 +39,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-#include <shellapi.h>
 #else
 #include <csignal>
 
@@ -216,13 +214,17 @@ fs::path selfPath(const char*) {
     }
 }
 
-// The data folder as given, in full Unicode (a user name may hold any letter).
-fs::path wideArgument(int index) {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    fs::path path = index < count ? fs::path(arguments[index]) : fs::path();
-    LocalFree(arguments);
-    return path;
+// The data folder as the checker quoted it, in full Unicode (a user name may
+// hold any letter); read from the command line as the system has it, because
+// the narrow arguments are in the ANSI code page.
+fs::path writerFolderArgument() {
+    const std::wstring line = GetCommandLineW();
+    const std::wstring marker = L"--writer \"";
+    const std::size_t from = line.find(marker);
+    if (from == std::wstring::npos) return {};
+    const std::size_t start = from + marker.size();
+    const std::size_t end = line.find(L'"', start);
+    return end == std::wstring::npos ? fs::path() : fs::path(line.substr(start, end - start));
 }
 
 #else  // POSIX
@@ -589,7 +591,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "--writer") == 0) {
 #ifdef _WIN32
-        runWriter(wideArgument(2), std::stoull(argv[3]), durability);
+        runWriter(writerFolderArgument(), std::stoull(argv[3]), durability);
 #else
         runWriter(argv[2], std::stoull(argv[3]), durability);
 #endif
