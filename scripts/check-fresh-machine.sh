@@ -88,6 +88,12 @@ cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount -l "${mounts[i]}" 2>/dev/null || true
   done
+  # debootstrap mounts /proc and /sys of its own while it installs; a check
+  # ended in the middle leaves them behind.
+  local mounted
+  while read -r mounted; do
+    umount -l "$mounted" 2>/dev/null || true
+  done < <(awk -v r="$root/" 'index($2, r) == 1 { print $2 }' /proc/mounts | sort -r)
   if grep -q " $root/" /proc/mounts; then
     echo "something is still mounted under $root; left in place" >&2
   elif ((keep)); then
