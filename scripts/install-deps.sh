@@ -9,6 +9,7 @@ packages=(
   fonts-yanone-kaffeesatz  # the device's fallback face, compiled into the program
   xvfb xauth xdotool trayer xcompmgr x11-apps x11-utils imagemagick dbus-x11 openbox
   faketime  # a day of the running program in minutes
+  file  # CPack's Debian generator reads the programs' libraries with it
 )
 if [[ "${POMVEE_WINDOWS:-0}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 nsis)

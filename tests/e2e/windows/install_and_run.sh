@@ -43,6 +43,9 @@ e2e_start_tray
 
 # Wine names the profile folder after USER: a name with letters beyond ASCII
 # and a space puts them in every path the program and the installer use.
+# Wine reads USER in the locale's character set: without a UTF-8 locale (a
+# minimal system's root often has no LANG at all) it makes no profile folder.
+export LC_ALL=C.UTF-8
 export USER="Zoë Ångström"
 user=$USER
 C="$WINEPREFIX/drive_c"
