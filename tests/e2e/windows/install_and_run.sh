@@ -156,10 +156,8 @@ tray_icon_docked() {
 wait_until 30 tray_icon_docked || fail "the tray icon did not dock"
 pass "the tray icon docks"
 
-# Wine's XEMBED tray forwards a click on the icon as mouse messages but never
-# as the context-menu request the Windows tray sends, so the tray menu cannot
-# be opened here. Closing the window (as Alt+F4 or the title bar would) only
-# hides it: the process and its tray icon stay.
+# Closing the window (as Alt+F4 or the title bar would) only hides it: the
+# process and its tray icon stay. (The tray's menu: case_tray.sh.)
 "$E2E_CLOSE" "$MAIN_WINDOW" || fail "could not ask the window to close"
 wait_until 10 eval '! window_viewable "$MAIN_WINDOW"' || fail "closing did not hide the window"
 sleep 1
