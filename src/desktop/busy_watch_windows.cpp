@@ -114,7 +114,7 @@ class WindowsBusyWatch final : public BusyWatch {
     // takes every note made before it runs.
     static constexpr unsigned kForeground = 1;  // the foreground moved
     static constexpr unsigned kMoved = 2;       // the foreground window moved or resized
-    static constexpr unsigned kAsked = 4;       // the session or the settings changed
+    static constexpr unsigned kAsked = 4;       // the session, the settings or the shell changed
     void noted(unsigned what) {
         const bool idle = pending_ == 0;
         pending_ |= what;
@@ -213,7 +213,7 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
             theWatch->sessionEvent(static_cast<SessionEvent>(w));
             return 0;
         }
-        if (message == WM_SETTINGCHANGE || (message == taskbarCreated() && message != 0))
+        if (message == WM_SETTINGCHANGE || message == taskbarCreated())
             theWatch->noted(WindowsBusyWatch::kAsked);
     }
     return DefWindowProcW(window, message, w, l);
