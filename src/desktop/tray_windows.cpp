@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "desktop/tray.h"
-#include "desktop/win32/notify_icon_data.h"
-#include "desktop/win32/tray_menu_requests.h"
+#include "desktop/notify_icon_data_windows.h"
+#include "desktop/tray_menu_requests.h"
 
 #include <windowsx.h>
 

@@ -216,9 +216,17 @@ pass "at 125, 150 and 200 % the window is 340 x 450 times the scale and the devi
 
 # Other programs on the desktop, and what the pet's window is among them,
 # seen from inside Windows (tests/e2e/windows/busy_desktop.c).
+# It gathers a window's facts with the program's own code, so it is built with it.
 busy_desktop="$E2E_WORK/busy_desktop.exe"
-x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$busy_desktop" "$(dirname "$0")/busy_desktop.c" -lgdi32 ||
-    fail "could not build the busy desktop"
+build_busy_desktop() {
+    local here src
+    here=$(dirname "$0") src="$(dirname "$0")/../../../src"
+    x86_64-w64-mingw32-gcc-posix -municode -O2 -c -o "$E2E_WORK/busy_desktop.o" "$here/busy_desktop.c" &&
+        x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -I"$src" -o "$busy_desktop" -municode -static \
+            "$E2E_WORK/busy_desktop.o" "$here/busy_desktop_facts.cpp" "$src/desktop/busy_facts.cpp" \
+            "$src/desktop/window_facts_windows.cpp" -lgdi32 -ldwmapi
+}
+build_busy_desktop || fail "could not build the busy desktop"
 state() { "$WINE" "$busy_desktop" state Pomvee 2>/dev/null | tr -d '\r'; }
 balloons() { "$WINE" "$busy_desktop" balloons 2>/dev/null | tr -d '\r'; }
 # open_window cover|window: opens one in front, until close_window.
@@ -243,6 +251,9 @@ beeped() { grep -q mmdevapi.dll "/proc/$POMVEE_PID/maps"; }
 # keyboard to the tray icon as it docks, so the other program does not keep
 # it here.)
 open_window window
+window_facts=$("$WINE" "$busy_desktop" facts "Busy Desktop Window" 2>/dev/null | tr -d '\r')
+[[ $window_facts == *" caption=1 "*" fills=0" ]] ||
+    fail "the pet's own facts of an ordinary window make it full screen: $window_facts"
 start_installed --background
 wait_for_window 60
 sleep 1
@@ -263,6 +274,9 @@ wait_for_window 60
 wait_until 20 eval '[[ "$(state)" == "topmost=1 front=1 "* ]]' ||
     fail "a start of the user's own did not activate the pet, or it is not on top: $(state)"
 open_window cover
+# What the pet's busy watch gathers about the cover under Wine, and its verdict.
+cover_facts=$("$WINE" "$busy_desktop" facts "Busy Desktop Cover" 2>/dev/null | tr -d '\r')
+[[ $cover_facts == *" fills=1" ]] || fail "the pet's own facts of the cover do not make it full screen: $cover_facts"
 wait_until 70 eval '[[ "$(field kind)" == hunger ]]' || fail "the hunger call did not open: $(save_text)"
 sleep 2  # a notification and its beep would come with the call
 [[ "$(balloons)" == 0 ]] || fail "a notification was shown while a full-screen program was in front"
@@ -271,6 +285,7 @@ wait_until 10 eval '[[ "$(state)" == "topmost=0 front=0 over-cover=0 "* ]]' ||
     fail "the pet is not below the full-screen program, or took the keyboard: $(state)"
 grep -q 'alwaysOnTop=true' "$SAVE_DIR/pomvee.ini" || fail "the stored always-on-top choice changed"
 pass "under a full-screen program the pet leaves the top band and its call sends no notification and plays no beep"
+echo "  the cover as the pet sees it: $cover_facts"
 
 # The full-screen program ends. Wine tells no program that the foreground
 # moved, so the pet learns it when the user comes back to it (here by

@@ -1,4 +1,4 @@
-#include "desktop/win32/tray_menu_requests.h"
+#include "desktop/tray_menu_requests.h"
 
 namespace pomvee::desktop::win32 {
 

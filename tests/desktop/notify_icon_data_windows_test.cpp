@@ -1,4 +1,4 @@
-#include "desktop/win32/notify_icon_data.h"
+#include "desktop/notify_icon_data_windows.h"
 
 #include <algorithm>
 #include <cstdint>
