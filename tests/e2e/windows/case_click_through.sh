@@ -20,7 +20,12 @@ rm -f "$catcher_input" && mkfifo "$catcher_input"
 catcher_pid=$!
 exec 7>"$catcher_input"  # held open: the catcher closes when it ends
 wait_until 30 grep -qs ready "$catches" || fail "the click catcher did not start: $(cat "$E2E_WORK/catcher.err")"
+# Without a window manager the newer window lies on top: the pet is raised
+# over the catcher as the user's last click would have left it.
+xdotool windowraise "$MAIN_WINDOW"
 
+# The catcher's lines after line N (a Windows program ends its lines with CR LF).
+catches_after() { tail -n +$(($1 + 1)) "$catches" | tr -d '\r'; }
 # Points of the window (window coordinates), as on Linux.
 at_point() { read -r px py <<<"$1"; window_geometry "$MAIN_WINDOW"; echo $((X + px)) $((Y + py)); }
 # caught BUTTON-WORD XDOTOOL-BUTTON POINT: a press there reaches the catcher.
@@ -29,7 +34,7 @@ caught() {
     read -r sx sy <<<"$(at_point "$3")"
     from=$(wc -l <"$catches")
     xdotool mousemove "$sx" "$sy" click "$button"
-    wait_until 10 eval 'tail -n +$((from + 1)) "$catches" | grep -qx "press $word $sx $sy"'
+    wait_until 10 eval 'catches_after "$from" | grep -qx "press $word $sx $sy"'
 }
 # kept BUTTON-WORD XDOTOOL-BUTTON POINT: a press there, then one at the
 # corner; the catcher gets the corner's, and the first before it never.
@@ -41,9 +46,9 @@ kept() {
     xdotool mousemove "$sx" "$sy" click "$button"
     sleep 0.5
     xdotool mousemove "$cx" "$cy" click 1
-    wait_until 10 eval 'tail -n +$((from + 1)) "$catches" | grep -qx "press left $cx $cy"' ||
+    wait_until 10 eval 'catches_after "$from" | grep -qx "press left $cx $cy"' ||
         fail "a click at the corner did not reach the window below"
-    ! tail -n +$((from + 1)) "$catches" | grep -q "^press $word $sx $sy\$"
+    ! catches_after "$from" | grep -q "^press $word $sx $sy\$"
 }
 card_white() {
     local sx sy r g b
