@@ -41,7 +41,11 @@ QRegion ovalRows(const QRectF& oval) {
 }  // namespace
 
 QRegion deviceInputRegion(QPoint shellOrigin, const std::optional<QRect>& openMenu, double dpr) {
-    QRegion region = ovalRows(QRectF(QPointF(shellOrigin) * dpr, QSizeF(g::kShell) * dpr));
+    // Half a pixel wider all round: the painter's curves and smoothing reach a
+    // little past the exact oval.
+    constexpr double kEdge = 0.5;
+    QRegion region = ovalRows(QRectF(QPointF(shellOrigin) * dpr, QSizeF(g::kShell) * dpr)
+                                  .adjusted(-kEdge, -kEdge, kEdge, kEdge));
     if (openMenu) {
         region += QRectF(QPointF(openMenu->topLeft()) * dpr, QSizeF(openMenu->size()) * dpr)
                       .toAlignedRect();

@@ -100,14 +100,15 @@ TEST(InputRegion, StaysInsideTheWindowAtEveryRatio) {
     }
 }
 
-// The oval's outermost pixels at rest, at 100 % and 200 %: the left and right
-// ends of its middle row and the top and bottom of its middle column belong to
-// it, the pixel beyond each does not.
+// The oval's outermost pixels at rest, at 100 % and 200 %: at the left and
+// right ends of its middle row and the top and bottom of its middle column, the
+// pixel just beyond the exact oval belongs to it (the smoothed edge reaches
+// it), the next one does not.
 TEST(InputRegion, FollowsTheOvalToItsLastPixel) {
     for (const int ratio : {1, 2}) {
         const QRegion region = deviceInputRegion(kResting, {}, ratio);
-        const int left = 15 * ratio, right = (15 + 310) * ratio - 1;
-        const int top = 23 * ratio, bottom = (23 + 403) * ratio - 1;
+        const int left = 15 * ratio - 1, right = (15 + 310) * ratio;
+        const int top = 23 * ratio - 1, bottom = (23 + 403) * ratio;
         const int middleRow = (23 * 2 + 403) * ratio / 2, middleColumn = (15 * 2 + 310) * ratio / 2;
         for (const auto& [edge, beyond] : std::vector<std::pair<QPoint, QPoint>>{
                  {{left, middleRow}, {left - 1, middleRow}},
