@@ -27,6 +27,10 @@ std::optional<int> endOfLaterStart(const desktop::InstanceClaim& claim,
             std::cerr << "pomvee: the running program: " << claim.detail << std::endl;
             if (quit) return desktop::exitCodeOf(claim);
             return reportStartFailure(desktop::noAnswerReason(), false);
+        case Outcome::OutOfReach:
+            std::cerr << "pomvee: the running program: " << claim.detail << std::endl;
+            if (quit) return desktop::exitCodeOf(claim);
+            return reportStartFailure(desktop::outOfReachReason(), false);
         case Outcome::DidNotEnd:
             std::cerr << "pomvee: the running program did not end in time" << std::endl;
             return desktop::exitCodeOf(claim);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         });
     }
-    desktop::saveOnceWhenSessionEnds(saveNow);
+    desktop::saveWhenSessionEnds(saveNow);
     request == desktop::InstanceRequest::ShowInBackground ? desktop::showInBackground(window)
                                                           : window.showMainWindow();
     wiring.controller().start();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A second start's hand-over under Wine: from its start to the running
 # program's hidden window shown again, ten times, and the median.
-#   bench/handover_time_wine.sh [BUILD]   (after scripts/package-windows.sh)
+#   bench/handover_time_wine.sh [BUILD] [cold]   (after scripts/package-windows.sh)
+# cold: the sign-in case, a first pet still starting: A starts as the sign-in
+# entry starts it and B (the Start-menu shortcut) right after; from A's start
+# until B has ended and A's window shows, five times, beside A starting alone.
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tests/e2e/lib.sh"
 build=${1:-build}
@@ -22,6 +25,31 @@ INSTDIR="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Pomvee"
 (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe") >/dev/null 2>&1 & e2e_pids+=($!)
 main_window() { big_window Pomvee; }
 wait_until 60 main_window >/dev/null || fail "no window"
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+if [[ ${2:-} == cold ]]; then
+  shown() { local w; w=$(main_window) && window_viewable "$w"; }
+  quit_pet() { "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1; wait_until 20 eval '! main_window >/dev/null' || fail "did not end"; }
+  pair=() alone=()
+  for i in $(seq 5); do
+    quit_pet; sleep 1
+    t0=$(date +%s%N)
+    (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe" --background) >/dev/null 2>&1 & first=$!
+    "$WINE" "$INSTDIR/pomvee.exe" >/dev/null 2>&1 & second=$!
+    wait_until 60 shown || fail "no window"
+    wait "$second" || fail "the second start ended with $? (it should hand over)"
+    t1=$(date +%s%N)
+    pair+=($(( (t1 - t0) / 1000000 )))
+    quit_pet; sleep 1
+    t0=$(date +%s%N)
+    (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe" --background) >/dev/null 2>&1 & first=$!
+    wait_until 60 shown || fail "no window"
+    t1=$(date +%s%N)
+    alone+=($(( (t1 - t0) / 1000000 )))
+  done
+  echo "first start with a second right after: ${pair[*]} ms; median $(printf '%s\n' "${pair[@]}" | median) ms"
+  echo "first start alone:                     ${alone[*]} ms; median $(printf '%s\n' "${alone[@]}" | median) ms"
+  exit 0
+fi
 W=$(main_window)
 times=()
 for i in $(seq 10); do

@@ -60,6 +60,9 @@ source_dir=$work/${source_dir#./}
 # Only what Pomvee uses: Core, Gui, Widgets (with the windows platform plugin and
 # styles) and Test. No OpenGL (and so no OpenGL or OpenGL Widgets module), no
 # Direct2D platform, no JPEG or GIF image plugin: nothing deployed loads them.
+# The DirectWrite 3 font database goes too: Qt 6.4 compiles it only along with
+# Direct2D while the windows plugin still refers to it (a link error), and the
+# plugin uses it only when asked for with fontengine=directwrite.
 # Debian's source drops src/3rdparty/wintab, so pen-tablet events are off; the
 # bundled third-party libraries stand in for system ones.
 cmake -S "$source_dir" -B "$work/build" -G Ninja \
@@ -73,7 +76,7 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
   -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF \
-  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF \
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \

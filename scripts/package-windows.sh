@@ -50,7 +50,30 @@ zip=$PWD/$packages/Pomvee-$version-win64.zip
 setup=$PWD/$packages/Pomvee-$version-setup.exe
 rm -f "$zip" "$setup"
 (cd "$build_dir/stage" && cmake -E tar cf "$zip" --format=zip Pomvee)
-makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" \
+# The installer's list of files, from the staged folder: written one by one
+# and deleted one by one, so that the uninstaller removes only those.
+files_nsh=$PWD/$build_dir/stage-files.nsh
+{
+  echo '!macro InstallProgramFiles'
+  while IFS= read -r dir; do
+    rel=${dir#.}; rel=${rel#/}
+    echo "  SetOutPath \"\$INSTDIR${rel:+\\${rel//\//\\}}\""
+    while IFS= read -r file; do
+      echo "  File \"$PWD/$stage/${rel:+$rel/}$file\""
+    done < <(cd "$stage/$rel" && find . -maxdepth 1 -type f -printf '%f\n' | sort)
+  done < <(cd "$stage" && find . -type d | sort)
+  echo '  SetOutPath "$INSTDIR"'
+  echo '!macroend'
+  echo '!macro UninstallProgramFiles'
+  while IFS= read -r file; do
+    echo "  Delete \"\$INSTDIR\\${file//\//\\}\""
+  done < <(cd "$stage" && find . -type f -printf '%P\n' | sort)
+  while IFS= read -r dir; do
+    echo "  RMDir \"\$INSTDIR\\${dir//\//\\}\""
+  done < <(cd "$stage" && find . -mindepth 1 -type d -printf '%P\n' | sort -r)
+  echo '!macroend'
+} >"$files_nsh"
+makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DFILES="$files_nsh" \
   -DICON="$PWD/$build_dir/packaging/pomvee.ico" -DOUTFILE="$setup" \
   packaging/windows/pomvee.nsi
 

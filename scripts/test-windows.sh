@@ -30,7 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mapfile -t programs < <(find "$build_dir/tests" -name '*.exe' -type f | sort)
+# Every test program but the save's crash check, which is no GoogleTest
+# program and runs on its own below.
+crash_check=pomvee_save_crash_check.exe
+mapfile -t programs < <(find "$build_dir/tests" -name '*.exe' ! -name "$crash_check" -type f | sort)
 if ((${#programs[@]} == 0)); then
   echo "no test programs found under $build_dir/tests" >&2
   exit 1
@@ -59,6 +62,25 @@ for program in "${programs[@]}"; do
     [[ -z "$f" ]] && failed=$((failed + 1))
   fi
 done
+
+# A writer ended at random moments during saves (TerminateProcess), with the
+# save held open now and then so that the busy-file retry is on the path:
+# every save must stay readable.
+crash_program=$(find "$build_dir/tests" -name "$crash_check" -type f | head -1)
+if [[ -z "$crash_program" ]]; then
+  broken+=("$crash_check (not built)")
+  failed=$((failed + 1))
+else
+  echo "=== $crash_program"
+  crash_started=$SECONDS
+  if "$wine" "$crash_program" --rounds 200; then
+    passed=$((passed + 1))
+  else
+    broken+=("$crash_program")
+    failed=$((failed + 1))
+  fi
+  echo "the save's crash check took $((SECONDS - crash_started)) s under Wine"
+fi
 
 echo "Windows build and tests took $((SECONDS - started)) s"
 ((build_failed)) && echo "failed: the cross build (see the FAILED lines above)"

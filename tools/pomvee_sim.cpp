@@ -198,7 +198,7 @@ void printInspection(const Pet& pet, Timestamp now) {
 // The command line has no desktop to show a notification on.
 class NoNotifications final : public host::NotificationSender {
   public:
-    void send(const std::string&, const std::string&,
+    void send(const std::string&, const std::string&, bool,
               std::function<void(host::Status)> done) override {
         done(host::Status::failure("desktop notifications are not available here"));
     }

@@ -3,15 +3,24 @@
 ; user and are never touched, not even by the uninstaller.
 ;
 ; makensis -DVERSION=x.y.z -DSTAGE=<folder with the programs and DLLs>
-;          -DICON=<pomvee.ico> -DOUTFILE=<setup.exe> pomvee.nsi
+;          -DFILES=<files.nsh> -DICON=<pomvee.ico> -DOUTFILE=<setup.exe> pomvee.nsi
+;
+; FILES (written by scripts/package-windows.sh from the staged folder) names
+; every file of the program: the installer writes those, the uninstaller
+; deletes those and nothing else, so a folder the user chose keeps whatever
+; else it holds.
+;
+; Options besides /S and /D=: /SIGNIN=yes or /SIGNIN=no sets the "start at
+; sign-in" choice (without it: on for a first install; an update keeps
+; whether the sign-in entry is there).
 
 ; The programs are 64-bit, and so is the installer (it also runs where no
 ; 32-bit subsystem is installed, as in a 64-bit-only Wine).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
-!ifndef VERSION | STAGE | ICON | OUTFILE
-  !error "VERSION, STAGE, ICON and OUTFILE must be defined"
+!ifndef VERSION | STAGE | FILES | ICON | OUTFILE
+  !error "VERSION, STAGE, FILES, ICON and OUTFILE must be defined"
 !endif
 
 !define PRODUCT "Pomvee"
@@ -44,33 +53,103 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !include "Sections.nsh"
 !include "Win\COM.nsh"
 !include "Win\Propkey.nsh"
+!include "nsDialogs.nsh"
+!include "WinMessages.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\pomvee.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
+!define MUI_FINISHPAGE_TEXT "$FinishText"
 
 ; Set when the program was running before an update, to start it again after.
 Var PetWasRunning
 Var StandaloneWasRunning
+; 1 when this setup runs with administrator rights the user's desktop lacks
+; ("Run as administrator"): a pet it started would have them too, and the
+; user's own starts could neither reach it nor end it. It starts none.
+Var RunsAsAdministrator
+Var FinishText
+; ProcessesOfImage's input and answer.
+Var ImagePath
+Var ImageMode
+Var ImageCount
 
-; Ends a running EXE before its files are replaced or removed. A program that
-; has its hand-over window (class CLASS) is asked with `EXE --quit`, which
-; saves the pet, ends it and waits for the end, within its own time limit;
-; whatever still runs then (a hung program, an older one without the window)
-; is ended by force. Last, waits until the file can be written: a process
-; holds its image until it is fully gone. OUT is 1 when something ran.
-!macro EndRunningProgram EXE CLASS OUT
+!include "${FILES}"
+
+; Counts the processes whose program is the file ImagePath (a full path;
+; names compare without regard to case) into ImageCount; with ImageMode
+; "end", ends each of them and waits for it. Another folder's copy of the
+; same program (a portable one) is not touched.
+!macro ProcessesOfImageFunction UN
+Function ${UN}ProcessesOfImage
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  StrCpy $ImageCount 0
+  ; TH32CS_SNAPPROCESS
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0)p.r0'
+  ${If} $0 P<> -1
+    ; A PROCESSENTRY32W: its size first, the process id at offset 8.
+    System::Alloc 568
+    Pop $1
+    System::Call '*$1(i 568)'
+    System::Call 'kernel32::Process32FirstW(p r0, p r1)i.r2'
+    ${DoWhile} $2 <> 0
+      System::Call '*$1(i, i, i .r3)'
+      ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
+      System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3)p.r4'
+      ${If} $4 P<> 0
+        System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r5, *i ${NSIS_MAX_STRLEN})i.r6'
+        ${If} $6 <> 0
+        ${AndIf} $5 == $ImagePath
+          IntOp $ImageCount $ImageCount + 1
+          ${If} $ImageMode == "end"
+            System::Call 'kernel32::TerminateProcess(p r4, i 1)'
+            System::Call 'kernel32::WaitForSingleObject(p r4, i 5000)'
+          ${EndIf}
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r4)'
+      ${EndIf}
+      System::Call 'kernel32::Process32NextW(p r0, p r1)i.r2'
+    ${Loop}
+    System::Free $1
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro ProcessesOfImageFunction ""
+!insertmacro ProcessesOfImageFunction "un."
+
+; Ends the running EXE of this folder before its files are replaced or
+; removed, and no other: a copy of the program elsewhere (a portable one) runs
+; on. One that runs is asked with `EXE --quit`, which saves the pet, ends it
+; and waits for the end, within its own time limit; whatever of this folder
+; still runs then (a hung program, an older one without the quit request) is
+; ended by force. Last, waits until the file can be written: a process holds
+; its image until it is fully gone. OUT is 1 when something ran. UN is "" in
+; the installer and "un." in the uninstaller.
+!macro EndRunningProgram UN EXE OUT
   StrCpy ${OUT} 0
-  FindWindow $R0 "${CLASS}"
-  ${If} $R0 <> 0
+  StrCpy $ImagePath "$INSTDIR\${EXE}"
+  StrCpy $ImageMode "count"
+  Call ${UN}ProcessesOfImage
+  ${If} $ImageCount > 0
     StrCpy ${OUT} 1
     ExecWait '"$INSTDIR\${EXE}" --quit' $R1
-  ${EndIf}
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM ${EXE}'
-  Pop $R1
-  ${If} $R1 == 0
-    StrCpy ${OUT} 1
+    StrCpy $ImageMode "end"
+    Call ${UN}ProcessesOfImage
   ${EndIf}
   ${If} ${FileExists} "$INSTDIR\${EXE}"
     StrCpy $R2 0
@@ -89,6 +168,29 @@ Var StandaloneWasRunning
     ${Loop}
   ${EndIf}
 !macroend
+
+; The install folder always ends in \${PRODUCT}: a folder picked by typing
+; (or /D=) gets it appended, as Browse does, so that the program never lands
+; loose in a folder of the user's.
+!macro ProgramFolderFunction UN
+Function ${UN}EnsureProgramFolder
+  Push $0
+  ${Do}
+    StrCpy $0 $INSTDIR 1 -1
+    ${If} $0 == "\"
+      StrCpy $INSTDIR $INSTDIR -1
+    ${Else}
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  ${GetFileName} $INSTDIR $0
+  ${If} $0 != "${PRODUCT}"
+    StrCpy $INSTDIR "$INSTDIR\${PRODUCT}"
+  ${EndIf}
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro ProgramFolderFunction ""
 
 ; Gives the shortcut LNK the program's identity (its AppUserModelID), the same
 ; one the program sets on itself, so that Windows groups its windows under the
@@ -118,8 +220,10 @@ Var StandaloneWasRunning
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE EnsureProgramFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -128,11 +232,11 @@ Var StandaloneWasRunning
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetShellVarContext current
+  Call EnsureProgramFolder
   ; A running pet holds its files open: it saves and ends before any is replaced.
-  !insertmacro EndRunningProgram pomvee.exe "${APP_ID}.instance" $PetWasRunning
-  !insertmacro EndRunningProgram pomvee-standalone.exe "${APP_ID}-standalone.instance" $StandaloneWasRunning
-  SetOutPath "$INSTDIR"
-  File /r "${STAGE}\*.*"
+  !insertmacro EndRunningProgram "" pomvee.exe $PetWasRunning
+  !insertmacro EndRunningProgram "" pomvee-standalone.exe $StandaloneWasRunning
+  !insertmacro InstallProgramFiles
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pomvee.exe" "" "$INSTDIR\pomvee.exe" 0
@@ -156,8 +260,25 @@ Section "Start ${PRODUCT} when I sign in" SecAutostart
   WriteRegStr HKCU "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\pomvee.exe" --background'
 SectionEnd
 
-; After an update, what ran before runs again, in the background.
+; Unticked, the sign-in entry goes, with Windows' switch for it: an update
+; that is told "no" leaves none behind.
+Section "-Sign-in choice"
+  ${IfNot} ${SectionIsSelected} ${SecAutostart}
+    DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
+    DeleteRegValue HKCU "${STARTUP_APPROVED_KEY}" "${PRODUCT}"
+  ${EndIf}
+SectionEnd
+
+; After an update, what ran before runs again, in the background; not from a
+; setup run as administrator (see RunsAsAdministrator).
 Section "-Restart"
+  ${If} $RunsAsAdministrator == 1
+    ${If} $PetWasRunning == 1
+    ${OrIf} $StandaloneWasRunning == 1
+      DetailPrint "Started with administrator rights: start ${PRODUCT} from the Start menu."
+    ${EndIf}
+    Return
+  ${EndIf}
   ${If} $PetWasRunning == 1
     Exec '"$INSTDIR\pomvee.exe" --background'
   ${EndIf}
@@ -166,8 +287,48 @@ Section "-Restart"
   ${EndIf}
 SectionEnd
 
+; Whether this setup has rights the user's desktop lacks: its own token is
+; elevated and the shell's (the process of the desktop's shell window, which
+; runs as the user signed in) is not. Where the shell runs elevated too (user
+; account control off) a pet started here has no more rights than any other.
+Function CheckAdministratorRights
+  StrCpy $RunsAsAdministrator 0
+  ; TokenElevation (20) of this process; TOKEN_QUERY (8)
+  System::Call 'advapi32::OpenProcessToken(p -1, i 8, *p .r0)i.r1'
+  ${If} $1 == 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetTokenInformation(p r0, i 20, *i .r2, i 4, *i .r3)i.r1'
+  System::Call 'kernel32::CloseHandle(p r0)'
+  ${If} $1 == 0
+  ${OrIf} $2 == 0
+    Return
+  ${EndIf}
+  System::Call 'user32::GetShellWindow()p.r0'
+  ${If} $0 P= 0
+    Return
+  ${EndIf}
+  System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)i'
+  ; PROCESS_QUERY_LIMITED_INFORMATION
+  System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r1)p.r4'
+  ${If} $4 P= 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::OpenProcessToken(p r4, i 8, *p .r0)i.r1'
+  System::Call 'kernel32::CloseHandle(p r4)'
+  ${If} $1 == 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetTokenInformation(p r0, i 20, *i .r2, i 4, *i .r3)i.r1'
+  System::Call 'kernel32::CloseHandle(p r0)'
+  ${If} $1 <> 0
+  ${AndIf} $2 == 0
+    StrCpy $RunsAsAdministrator 1
+  ${EndIf}
+FunctionEnd
+
 ; An update keeps the user's choice: a sign-in entry removed since is not
-; brought back, not even by a silent update.
+; brought back, not even by a silent update. /SIGNIN= says it outright.
 Function .onInit
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
@@ -177,6 +338,29 @@ Function .onInit
       !insertmacro UnselectSection ${SecAutostart}
     ${EndIf}
   ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/SIGNIN=" $1
+  ${IfNot} ${Errors}
+    ${If} $1 == "no"
+      !insertmacro UnselectSection ${SecAutostart}
+    ${ElseIf} $1 == "yes"
+      !insertmacro SelectSection ${SecAutostart}
+    ${EndIf}
+  ${EndIf}
+  Call CheckAdministratorRights
+  StrCpy $FinishText "${PRODUCT} is installed."
+  ${If} $RunsAsAdministrator == 1
+    StrCpy $FinishText "${PRODUCT} is installed. This setup runs with administrator rights, so it does not start ${PRODUCT}: start it from the Start menu (${PRODUCT})."
+  ${EndIf}
+FunctionEnd
+
+; A setup run as administrator offers no start.
+Function FinishShow
+  ${If} $RunsAsAdministrator == 1
+    ${NSD_Uncheck} $mui.FinishPage.Run
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
 FunctionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
@@ -184,14 +368,19 @@ FunctionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SecAutostart} "Start ${PRODUCT} in the background each time you sign in."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
+; Removes what the installer wrote and nothing else: its files by name, the
+; shortcut, the sign-in entry and Windows' switch for it, the installed-apps
+; entry; then each folder only if it is empty (a folder of the user's stays).
 Section "Uninstall"
   SetShellVarContext current
-  !insertmacro EndRunningProgram pomvee.exe "${APP_ID}.instance" $0
-  !insertmacro EndRunningProgram pomvee-standalone.exe "${APP_ID}-standalone.instance" $0
+  !insertmacro EndRunningProgram "un." pomvee.exe $0
+  !insertmacro EndRunningProgram "un." pomvee-standalone.exe $0
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
   DeleteRegValue HKCU "${STARTUP_APPROVED_KEY}" "${PRODUCT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ; Only the program folder: the saves live in AppData\Roaming\${APP_ID}.
-  RMDir /r "$INSTDIR"
+  ; The saves live in AppData\Roaming\${APP_ID} and stay.
+  !insertmacro UninstallProgramFiles
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
 SectionEnd

@@ -44,6 +44,13 @@ struct HostWiring::Parts {
     std::unique_ptr<StackingWindowShell> stacking;
     std::unique_ptr<ui::InterfaceWiring> interface;
 
+    // The present pet on the disk before this returns.
+    void saveNow() {
+        interface->controller().tick();
+        // The save waits in the channel's queue for the event loop; run it now.
+        QCoreApplication::sendPostedEvents(channel.get(), QEvent::MetaCall);
+    }
+
     // The tray's reset: the files go first, and saves the interface still
     // makes of the old pet are held back until its reset event is through.
     void resetPet() {
@@ -62,11 +69,15 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
                           {.show = [&p] { p.window.showMainWindow(); },
                            .hide = [&p] { p.window.hide(); },
                            .resetPet = [&p] { p.resetPet(); },
-                           .quit = [] { QCoreApplication::exit(0); }},
+                           .quit =
+                               [&p] {
+                                   p.saveNow();
+                                   QCoreApplication::exit(0);
+                               }},
                           error);
     if (!p.tray) return nullptr;
 
-    p.notifications = std::make_unique<PlatformNotificationSender>(&p.tray->icon());
+    p.notifications = std::make_unique<PlatformNotificationSender>(p.tray.get());
     p.commands = std::make_unique<host::CommandTable>(p.files, *p.notifications);
     p.heldCommands = std::make_unique<host::HeldCommands>(*p.commands, p.writeHold);
     p.channel = std::make_unique<EventLoopChannel>(*p.heldCommands);
@@ -93,7 +104,7 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
             QCoreApplication::exit(0);
         });
     }
-    saveOnceWhenSessionEnds([this] { saveNow(); });
+    saveWhenSessionEnds([this] { saveNow(); });
     if (request == InstanceRequest::ShowInBackground) {
         showInBackground(window);
     } else {
@@ -103,9 +114,7 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
 }
 
 void HostWiring::saveNow() {
-    parts_->interface->controller().tick();
-    // The save waits in the channel's queue for the event loop; run it now.
-    QCoreApplication::sendPostedEvents(parts_->channel.get(), QEvent::MetaCall);
+    parts_->saveNow();
 }
 
 MainWindow& HostWiring::window() {

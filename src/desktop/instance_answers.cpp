@@ -6,7 +6,6 @@
 #include <QSessionManager>
 #endif
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -56,20 +55,19 @@ void answerLaterStarts(InstanceGuard& guard, QWidget& window, std::function<void
     });
 }
 
-void saveOnceWhenSessionEnds(std::function<void()> saveNow) {
-    auto pending = std::make_shared<std::function<void()>>(std::move(saveNow));
-    const auto once = [pending] {
-        if (auto save = std::exchange(*pending, nullptr)) save();
-    };
+void saveWhenSessionEnds(std::function<void()> saveNow) {
 #if QT_CONFIG(sessionmanager)
     // The session manager asks every program to save before the end (on
-    // Windows, WM_QUERYENDSESSION, once per top-level window); the end itself
-    // (WM_ENDSESSION) quits the event loop, and the process is ended soon after.
+    // Windows, WM_QUERYENDSESSION: Qt asks once per round, whatever the number
+    // of top-level windows). Every round saves: a shutdown another program
+    // cancelled is followed by a real one, and the pet lived on in between.
+    // The end itself (WM_ENDSESSION) quits the event loop, and the process is
+    // ended soon after.
     QObject::connect(
-        qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [once](QSessionManager&) { once(); },
-        Qt::DirectConnection);
+        qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
+        [saveNow = std::move(saveNow)](QSessionManager&) { saveNow(); }, Qt::DirectConnection);
 #else
-    (void)once;
+    (void)saveNow;
 #endif
 }
 

@@ -25,9 +25,10 @@ void showInBackground(QWidget& window);
 // minimised, raised and activated; its quit runs `saveAndQuit`.
 void answerLaterStarts(InstanceGuard& guard, QWidget& window, std::function<void()> saveAndQuit);
 
-// When the session ends (sign-out, restart, shutdown), `saveNow` runs once and
-// must have the pet on the disk when it returns: the system ends the process
-// soon after. Nothing asks the user anything.
-void saveOnceWhenSessionEnds(std::function<void()> saveNow);
+// When the session is about to end (sign-out, restart, shutdown), `saveNow`
+// runs, once for each time the system asks (a cancelled end, then the real
+// one: twice), and must have the pet on the disk when it returns: the system
+// ends the process soon after. Nothing asks the user anything.
+void saveWhenSessionEnds(std::function<void()> saveNow);
 
 }  // namespace pomvee::desktop

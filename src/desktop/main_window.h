@@ -3,9 +3,13 @@
 // The one window: frameless, transparent, as large as the drawn device,
 // centred when created. In `pomvee` a request to close it hides it, and only
 // the tray's Quit ends the program; in `pomvee-standalone` closing it ends the
-// program.
+// program. It takes the pointer only where the device is drawn.
 
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
+
+#include <functional>
 
 #include "ui/controller/window_shell.h"
 
@@ -17,7 +21,8 @@ class MainWindow final : public QWidget {
   public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // Takes ownership; the content fills the window.
+    // Takes ownership; the content fills the window. Where the content is the
+    // drawn device, the pointer reaches the window only where the device is.
     void setContent(QWidget* content);
     // Shows the window and gives it the keyboard focus; a minimised window
     // stays minimised.
@@ -28,9 +33,20 @@ class MainWindow final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void watchNativeWindow();
+    void updateInputRegion();
+
     bool hidesOnClose_ = true;
+    // The pointer's region in native pixels at a ratio; none: the whole window.
+    std::function<QRegion(double)> inputRegion_;
+    QPointer<QWindow> watched_;
+    // What the window system was last given, to give it only what changed.
+    WId shapedWindow_ = 0;
+    QRegion shapedRegion_;
 };
 
 // What the interface may ask of this window: a move with the pointer through

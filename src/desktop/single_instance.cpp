@@ -48,4 +48,10 @@ std::string noAnswerReason() {
            "the running Pomvee first.";
 }
 
+std::string outOfReachReason() {
+    return "Pomvee is already running, started with administrator rights, so this start cannot "
+           "reach it and does not start a second pet. Use its icon in the notification area, or "
+           "quit it there and start Pomvee again from the Start menu.";
+}
+
 }  // namespace pomvee::desktop

@@ -49,6 +49,8 @@ struct InstanceClaim {
         First,        // this process holds the place; `guard` keeps it
         HandedOver,   // the running program took the request (a quit: and ended)
         NoAnswer,     // a program holds the place but did not answer in time
+        OutOfReach,   // a program holds the place with rights this start lacks (Windows:
+                      // started as administrator) and takes no request from it
         NotRunning,   // a quit request found no program to end
         DidNotEnd,    // a quit request was taken, but the program did not end in time
         Unavailable,  // the system offered no way to tell (the program runs unguarded)
@@ -61,6 +63,9 @@ struct InstanceClaim {
 struct InstanceLimits {
     std::chrono::milliseconds answer{2000};  // for the running program to take a request
     std::chrono::milliseconds end{10000};    // for it to end after a quit request
+    // For the running program's hand-over window to appear (Windows): at
+    // sign-in the first start may still be loading while a later one comes.
+    std::chrono::milliseconds window{15000};
 };
 
 // Takes the place of `appId` (the reverse-domain id; each program has its own)
@@ -80,5 +85,7 @@ InstanceClaim claimInstanceWithLock(const std::string& folder, std::string_view 
 // is shown when the running program does not answer.
 int exitCodeOf(const InstanceClaim& claim);
 std::string noAnswerReason();
+// The line shown when another pet runs out of this start's reach.
+std::string outOfReachReason();
 
 }  // namespace pomvee::desktop

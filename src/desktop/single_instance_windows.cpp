@@ -6,11 +6,14 @@
 
 #include "desktop/single_instance.h"
 
+#include "desktop/instance_place.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
+#include <optional>
 #include <utility>
 
 #ifndef NOMINMAX
@@ -31,27 +34,16 @@ std::wstring wide(std::string_view text) {
     return std::wstring(text.begin(), text.end());  // the app id is ASCII
 }
 
-DWORD remainingMs(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<DWORD>(std::max<long long>(left, 1));
-}
-
 InstanceClaim outcome(Outcome what, std::string detail = {}) {
     return InstanceClaim{what, nullptr, std::move(detail)};
 }
 
-bool placeHeld(const std::wstring& mutexName) {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
-    if (mutex == nullptr) return false;
-    CloseHandle(mutex);
-    return true;
-}
-
 class MutexGuard final : public InstanceGuard {
   public:
-    MutexGuard(HANDLE mutex, std::wstring windowClass)
-        : mutex_(mutex), windowClass_(std::move(windowClass)) {}
+    MutexGuard(HANDLE mutex, std::wstring windowClass, std::wstring windowTitle)
+        : mutex_(mutex),
+          windowClass_(std::move(windowClass)),
+          windowTitle_(std::move(windowTitle)) {}
     ~MutexGuard() override {
         if (window_ != nullptr) DestroyWindow(window_);
         UnregisterClassW(windowClass_.c_str(), GetModuleHandleW(nullptr));
@@ -68,9 +60,13 @@ class MutexGuard final : public InstanceGuard {
         // Top-level, never shown: a message-only window would not be found by
         // FindWindow, which installers can call too.
         window_ =
-            CreateWindowExW(WS_EX_TOOLWINDOW, windowClass_.c_str(), windowClass_.c_str(), WS_POPUP,
+            CreateWindowExW(WS_EX_TOOLWINDOW, windowClass_.c_str(), windowTitle_.c_str(), WS_POPUP,
                             0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
         if (window_ == nullptr) return false;
+        // A pet started with administrator rights (by a setup run so) still
+        // takes the requests of the user's own starts and of the next update;
+        // the request is a tag and a code, checked below.
+        ChangeWindowMessageFilterEx(window_, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         return true;
     }
@@ -100,79 +96,111 @@ class MutexGuard final : public InstanceGuard {
 
     HANDLE mutex_;
     std::wstring windowClass_;
+    std::wstring windowTitle_;
     HWND window_ = nullptr;
 };
 
-// Finds the running program's window (it may still be on its way), lets it
-// take the foreground, and sends the request.
-Outcome sendToWindow(const std::wstring& windowClass, const std::wstring& mutexName,
-                     InstanceRequest request, Clock::time_point deadline, DWORD* processId,
-                     std::string* detail) {
-    for (;;) {
-        HWND window = FindWindowW(windowClass.c_str(), nullptr);
-        if (window != nullptr) {
-            GetWindowThreadProcessId(window, processId);
-            if (request != InstanceRequest::Quit) AllowSetForegroundWindow(*processId);
-            COPYDATASTRUCT data{};
-            data.dwData = kRequestTag | static_cast<ULONG_PTR>(request);
-            DWORD_PTR answer = 0;
-            if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                    SMTO_ABORTIFHUNG | SMTO_BLOCK, remainingMs(deadline),
-                                    &answer) != 0 &&
-                answer == TRUE) {
-                return Outcome::HandedOver;
-            }
-            *detail = "no answer within the time limit";
-            return Outcome::NoAnswer;
-        }
-        if (!placeHeld(mutexName)) return Outcome::NotRunning;  // it ended meanwhile
-        if (Clock::now() >= deadline) {
-            *detail = "its window did not appear";
-            return Outcome::NoAnswer;
-        }
-        QThread::msleep(20);
+// Sends the request to the holder's window and says what became of it.
+WindowAnswer sendToWindow(HWND window, InstanceRequest request, std::chrono::milliseconds limit,
+                          DWORD* processId) {
+    GetWindowThreadProcessId(window, processId);
+    if (request != InstanceRequest::Quit) AllowSetForegroundWindow(*processId);
+    COPYDATASTRUCT data{};
+    data.dwData = kRequestTag | static_cast<ULONG_PTR>(request);
+    DWORD_PTR answer = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                            SMTO_ABORTIFHUNG | SMTO_BLOCK, static_cast<UINT>(limit.count()),
+                            &answer) != 0) {
+        return answer == TRUE ? WindowAnswer::Took : WindowAnswer::Silent;
     }
+    // A window of higher rights that lets no message of ours through.
+    return GetLastError() == ERROR_ACCESS_DENIED ? WindowAnswer::Refused : WindowAnswer::Silent;
+}
+
+// Whether the place is held, as a quit request (which never takes it) sees it.
+std::optional<PlaceAnswer> placeHeldBy(const std::wstring& mutexName) {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+        return PlaceAnswer::AlreadyExists;
+    }
+    if (GetLastError() == ERROR_ACCESS_DENIED) return PlaceAnswer::AccessDenied;
+    return std::nullopt;
 }
 
 }  // namespace
 
 InstanceClaim claimInstance(std::string_view appId, InstanceRequest request,
                             InstanceLimits limits) {
-    // "Local\": this sign-in session only; another user's pet is their own.
-    const std::wstring mutexName = L"Local\\" + wide(appId);
+    // "Local\": this sign-in session only; and the user's SID, so that another
+    // account's pet in this session ("run as") is its own. The window keeps
+    // the class an installer looks for; its title names the user's place.
+    const std::wstring mutexName = instanceMutexName(appId, currentUserSid());
     const std::wstring windowClass = wide(appId) + L".instance";
-    const auto deadline = Clock::now() + limits.answer;
+    // At sign-in the holder may be starting still (libraries scanned, fonts
+    // loaded); its requests queue once its window is there, so waiting for it
+    // costs the user nothing.
+    const auto windowDeadline = Clock::now() + limits.window;
 
     for (int attempt = 0; attempt < 3; ++attempt) {
+        PlaceAnswer place = PlaceAnswer::Failed;
         if (request != InstanceRequest::Quit) {
             HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
-            if (mutex == nullptr) {
-                return outcome(Outcome::Unavailable, "the mutex could not be made (" +
-                                                         std::to_string(GetLastError()) + ")");
-            }
-            if (GetLastError() != ERROR_ALREADY_EXISTS) {
-                auto guard = std::make_unique<MutexGuard>(mutex, windowClass);
+            const DWORD error = GetLastError();
+            place = placeAnswerOf(mutex != nullptr, error);
+            if (place == PlaceAnswer::Made) {
+                auto guard = std::make_unique<MutexGuard>(mutex, windowClass, mutexName);
                 if (!guard->createWindow()) {
                     return outcome(Outcome::Unavailable, "the hand-over window could not be made");
                 }
                 return InstanceClaim{Outcome::First, std::move(guard), {}};
             }
-            CloseHandle(mutex);
-        } else if (!placeHeld(mutexName)) {
+            if (mutex != nullptr) CloseHandle(mutex);
+            if (place == PlaceAnswer::Failed) {
+                return outcome(Outcome::Unavailable,
+                               "the mutex could not be made (" + std::to_string(error) + ")");
+            }
+        } else if (const auto held = placeHeldBy(mutexName)) {
+            place = *held;
+        } else {
             return outcome(Outcome::NotRunning);
         }
 
         DWORD processId = 0;
-        std::string detail;
-        const Outcome sent =
-            sendToWindow(windowClass, mutexName, request, deadline, &processId, &detail);
-        if (sent == Outcome::NotRunning) {
+        ClaimVerdict verdict = ClaimVerdict::WaitForWindow;
+        bool endedMeanwhile = false;
+        while (verdict == ClaimVerdict::WaitForWindow) {
+            WindowAnswer window = WindowAnswer::NotFound;
+            if (HWND found = FindWindowW(windowClass.c_str(), mutexName.c_str())) {
+                window = sendToWindow(found, request, limits.answer, &processId);
+            }
+            verdict = claimVerdict(place, window, Clock::now() < windowDeadline);
+            if (verdict == ClaimVerdict::WaitForWindow) {
+                if (!placeHeldBy(mutexName)) {
+                    endedMeanwhile = true;
+                    break;
+                }
+                QThread::msleep(20);
+            }
+        }
+        if (endedMeanwhile) {
             if (request == InstanceRequest::Quit) return outcome(Outcome::NotRunning);
             continue;
         }
-        if (sent != Outcome::HandedOver || request != InstanceRequest::Quit) {
-            return outcome(sent, detail);
+        switch (verdict) {
+            case ClaimVerdict::HandedOver:
+                break;
+            case ClaimVerdict::OutOfReach:
+                return outcome(Outcome::OutOfReach, "it runs with other rights");
+            case ClaimVerdict::NoAnswer:
+                return outcome(Outcome::NoAnswer, processId == 0
+                                                      ? "its window did not appear"
+                                                      : "no answer within the time limit");
+            default:
+                return outcome(Outcome::Unavailable, "no decision");
         }
+        if (request != InstanceRequest::Quit) return outcome(Outcome::HandedOver);
         // The quit was taken: wait for the process itself, whose files an installer replaces.
         HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
         if (process == nullptr) return outcome(Outcome::HandedOver);  // already gone

@@ -1,15 +1,15 @@
 #pragma once
 
 // The tray icon: a left click shows the window; its menu shows, hides, resets
-// the pet and quits.
+// the pet and quits; it shows the host's notifications as balloons where the
+// desktop has no notification service of its own. One implementation per
+// platform: Windows owns its notification-area icon (Qt's cannot send a
+// balloon without the system's sound), the others use QSystemTrayIcon.
 
 #include <QIcon>
-#include <QMenu>
-#include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace pomvee::desktop {
@@ -21,20 +21,16 @@ struct TrayActions {
     std::function<void()> quit;
 };
 
-class Tray final {
+class Tray {
   public:
     // Null, with the reason, when the desktop has no system tray.
     static std::unique_ptr<Tray> create(const QIcon& icon, TrayActions actions, std::string* error);
+    virtual ~Tray() = default;
 
-    QSystemTrayIcon& icon() { return icon_; }
-    QMenu& menu() { return menu_; }
-
-  private:
-    Tray(const QIcon& icon, TrayActions actions);
-
-    TrayActions actions_;
-    QMenu menu_;
-    QSystemTrayIcon icon_;
+    // One balloon from the icon with exactly these texts, adding no sound of
+    // its own; false, with the reason, when the tray cannot show one.
+    virtual bool showMessage(const std::string& title, const std::string& body, bool silent,
+                             std::string* error) = 0;
 };
 
 }  // namespace pomvee::desktop

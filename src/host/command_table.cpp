@@ -49,6 +49,15 @@ class Arguments {
         return mistyped(key, "a whole number from 0 to 18446744073709551615");
     }
 
+    // An optional argument: absent gives the fallback, present must be a boolean.
+    std::optional<bool> flag(std::string_view key, bool fallback) {
+        if (!args_.is_object()) return fallback;
+        const auto it = args_.find(key);
+        if (it == args_.end()) return fallback;
+        if (!it->is_boolean()) return mistyped(key, "true or false");
+        return it->get<bool>();
+    }
+
     const std::string& error() const { return error_; }
 
   private:
@@ -139,8 +148,11 @@ void CommandTable::sendNotification(const nlohmann::json& args, persist::ReplyHa
     if (!title) return once(CommandReply::failure(arguments.error()));
     const auto body = arguments.text(kBodyArg);
     if (!body) return once(CommandReply::failure(arguments.error()));
+    // Callers from before the argument existed get a notification with sound.
+    const auto silent = arguments.flag(kSilentArg, false);
+    if (!silent) return once(CommandReply::failure(arguments.error()));
     try {
-        notifications_.send(*title, *body,
+        notifications_.send(*title, *body, *silent,
                             [once](Status status) mutable { once(fromStatus(std::move(status))); });
     } catch (const std::exception& error) {
         once(CommandReply::failure(error.what()));

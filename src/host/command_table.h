@@ -18,12 +18,13 @@
 namespace pomvee::host {
 
 // The desktop's notification facility. Each call hands over one notification
-// with exactly these texts; `done` hears once, at once or later, whether the
-// facility took it, and the failure text is the facility's own.
+// with exactly these texts, to be shown without a sound of the desktop's own
+// when `silent`; `done` hears once, at once or later, whether the facility
+// took it, and the failure text is the facility's own.
 class NotificationSender {
   public:
     virtual ~NotificationSender() = default;
-    virtual void send(const std::string& title, const std::string& body,
+    virtual void send(const std::string& title, const std::string& body, bool silent,
                       std::function<void(Status)> done) = 0;
 };
 

@@ -13,11 +13,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-// windows.h must come first: the shell headers rely on its macros.
 #include <windows.h>
-
-#include <knownfolders.h>
-#include <shlobj.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,22 +98,6 @@ Status readWholeFile(const fs::path& path, std::string& out) {
     }
 }
 
-Status writeWholeFile(const fs::path& path, std::string_view bytes, Durability durability) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lastErrorFailure();
-    HandleCloser closer(file);
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD put = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &put, nullptr)) return lastErrorFailure();
-        bytes.remove_prefix(put);
-    }
-    if (durability == Durability::Synced && !FlushFileBuffers(file)) return lastErrorFailure();
-    if (!closer.close()) return lastErrorFailure();
-    return Status::success();
-}
-
 // Antivirus, search indexing and cloud sync open files for a moment, often
 // without delete sharing; a replace or delete in that moment fails with a
 // sharing violation or access denied. Such a step is tried again for up to
@@ -140,13 +120,55 @@ bool retryWhileBusy(Step step) {
     }
 }
 
-// MoveFileEx replaces an existing file in one step; write-through makes the
-// rename itself durable, like the folder flush on POSIX.
+Status writeWholeFile(const fs::path& path, std::string_view bytes, Durability durability) {
+    // A scanner may still hold the previous temporary file, written a moment ago.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const bool opened = retryWhileBusy([&] {
+        file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) return lastErrorFailure();
+    HandleCloser closer(file);
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &put, nullptr)) return lastErrorFailure();
+        bytes.remove_prefix(put);
+    }
+    if (durability == Durability::Synced && !FlushFileBuffers(file)) return lastErrorFailure();
+    if (!closer.close()) return lastErrorFailure();
+    return Status::success();
+}
+
+// Flushes what a handle opened for writing can reach: for a file, its data
+// and its own metadata; for a folder (opened with backup semantics), the
+// folder's entries, which is where a rename lands. Best effort, like the
+// folder flush on POSIX: the rename has already happened, so a failure here
+// must not misstate which save is in place.
+void flushEntry(const fs::path& path, DWORD flags) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
+// MoveFileEx replaces an existing file in one step, atomically within one
+// volume. Its write-through flag only covers a move done as copy and delete
+// (another volume); a rename in place is a change of metadata that stays in
+// the cache until flushed. So after a synced rename the new save and its
+// folder are flushed, the Windows counterpart of fsync on the folder.
 Status renameOver(const fs::path& from, const fs::path& to, Durability durability) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
     if (!retryWhileBusy([&] { return MoveFileExW(from.c_str(), to.c_str(), flags) != 0; })) {
         return lastErrorFailure();
+    }
+    if (durability == Durability::Synced) {
+        flushEntry(to, FILE_ATTRIBUTE_NORMAL);
+        flushEntry(to.parent_path(), FILE_FLAG_BACKUP_SEMANTICS);
     }
     return Status::success();
 }
@@ -260,16 +282,6 @@ bool entryExists(const fs::path& path) {
     return !error && fs::exists(status);
 }
 
-#ifndef _WIN32
-std::optional<fs::path> absolutePathFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    fs::path path(value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
-}
-#endif
-
 // Resolved and created afresh by every step that needs it: the folder may be
 // removed or the environment may change between operations.
 struct FolderLookup {
@@ -315,22 +327,6 @@ const std::vector<std::string_view>& legacySaveNames() {
 
 std::string corruptCopyName(std::uint64_t timestamp) {
     return "save-v2.corrupt." + std::to_string(timestamp) + ".json";
-}
-
-std::optional<fs::path> platformDataFolder() {
-#ifdef _WIN32
-    PWSTR raw = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &raw);
-    std::optional<fs::path> folder;
-    if (SUCCEEDED(result) && raw != nullptr) folder = fs::path(raw);
-    CoTaskMemFree(raw);  // required even when the call failed
-    return folder;
-#else
-    // XDG rules: an empty or relative XDG_DATA_HOME is ignored.
-    if (auto data = absolutePathFromEnvironment("XDG_DATA_HOME")) return data;
-    if (auto home = absolutePathFromEnvironment("HOME")) return *home / ".local" / "share";
-    return std::nullopt;
-#endif
 }
 
 SaveFiles::SaveFiles(DataFolderResolver resolver, Durability durability)

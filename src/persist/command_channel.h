@@ -39,6 +39,8 @@ inline constexpr const char* kRawArg = "raw";
 inline constexpr const char* kTimestampArg = "timestamp";
 inline constexpr const char* kTitleArg = "title";
 inline constexpr const char* kBodyArg = "body";
+// Optional: true when the notification must make no sound (the pet is muted).
+inline constexpr const char* kSilentArg = "silent";
 }  // namespace commands
 
 class CommandChannel {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 #include "desktop/app_icon.h"

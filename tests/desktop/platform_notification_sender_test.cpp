@@ -30,7 +30,8 @@ class Silent final : public ui::SoundCues {
   public:
     void playActionCue(sim::CareAction, bool) override {}
     void playGameJingle(sim::GameOutcome, bool) override {}
-    void playAttentionBeep() override {}
+    void playAttentionBeep() override { ++beeps; }
+    int beeps = 0;
 };
 
 // The interface's own facility, with the user's permission already given.
@@ -80,14 +81,16 @@ class HostNotificationsTest : public ::testing::Test {
     }
 
     // The command as the interface calls it, through the event loop.
-    std::optional<persist::CommandReply> sendThroughTable(const std::string& title,
-                                                          const std::string& body) {
+    std::optional<persist::CommandReply> sendThroughTable(const nlohmann::json& args) {
         std::optional<persist::CommandReply> reply;
-        channel_.invoke(std::string(kSendAttentionNotification),
-                        {{std::string(kTitleArg), title}, {std::string(kBodyArg), body}},
+        channel_.invoke(std::string(kSendAttentionNotification), args,
                         [&](persist::CommandReply r) { reply = std::move(r); });
         runUntil([&] { return reply.has_value(); });
         return reply;
+    }
+    std::optional<persist::CommandReply> sendThroughTable(const std::string& title,
+                                                          const std::string& body) {
+        return sendThroughTable({{std::string(kTitleArg), title}, {std::string(kBodyArg), body}});
     }
 
     static inline PrivateBus* bus_ = nullptr;
@@ -129,6 +132,63 @@ TEST_F(HostNotificationsTest, AServiceThatTakesItGetsTheTextsUnchangedAndTheComm
     EXPECT_EQ(calls.front().summary, QStringLiteral("Mochi needs attention"));
     EXPECT_EQ(calls.front().body, QString());
     EXPECT_TRUE(calls.front().hints.isEmpty());  // the host sets nothing of its own
+}
+
+// One sound per call: the pet beeps itself, so a muted pet's notification asks
+// the service for no sound of its own. Callers that do not say keep the
+// service's default.
+TEST_F(HostNotificationsTest, ASilentCallAsksTheServiceToSuppressItsSound) {
+    FakeNotificationServer server(bus_->address(), false);
+    ASSERT_TRUE(server.registered());
+    struct Case {
+        const char* what;
+        nlohmann::json args;
+        bool suppressed;
+    };
+    const Case cases[] = {
+        {"silent", {{kTitleArg, "t"}, {kBodyArg, "b"}, {kSilentArg, true}}, true},
+        {"not silent", {{kTitleArg, "t"}, {kBodyArg, "b"}, {kSilentArg, false}}, false},
+        {"not said", {{kTitleArg, "t"}, {kBodyArg, "b"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = server.calls().size();
+        const auto reply = sendThroughTable(c.args);
+        ASSERT_TRUE(reply.has_value()) << "no reply";
+        EXPECT_TRUE(reply->ok) << reply->error;
+        const auto calls = server.calls();
+        ASSERT_EQ(calls.size(), before + 1);
+        const QVariantMap& hints = calls.back().hints;
+        if (c.suppressed) {
+            EXPECT_EQ(hints.value(QStringLiteral("suppress-sound")), QVariant(true));
+        } else {
+            EXPECT_FALSE(hints.contains(QStringLiteral("suppress-sound")));
+        }
+    }
+}
+
+// The whole way from the interface's decision: muted, no beep and a quiet
+// notification; with sound, the beep and a notification that may sound.
+TEST_F(HostNotificationsTest, TheInterfacesSoundDecisionReachesTheService) {
+    FakeNotificationServer server(bus_->address(), false);
+    ASSERT_TRUE(server.registered());
+    for (const bool soundOn : {false, true}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "muted");
+        Silent sounds;
+        OwnNotifications own;
+        ui::NotificationRoute delivery(sounds, &channel_, own);
+        ui::AttentionDecision decision;
+        decision.shouldNotify = true;
+        decision.shouldBeep = soundOn;
+        decision.title = "Mochi needs attention";
+        decision.body = "Food hearts are empty.";
+        const std::size_t before = server.calls().size();
+        delivery.deliverAttentionNotification(decision);
+        ASSERT_TRUE(runUntil([&] { return server.calls().size() > before; }));
+        EXPECT_EQ(sounds.beeps, soundOn ? 1 : 0);
+        EXPECT_EQ(server.calls().back().hints.contains(QStringLiteral("suppress-sound")), !soundOn);
+        EXPECT_TRUE(own.shown.empty());
+    }
 }
 
 TEST_F(HostNotificationsTest, AServiceThatRefusesMakesTheCommandFailWithItsText) {

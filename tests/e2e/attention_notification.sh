@@ -35,3 +35,23 @@ wait_until 10 eval '[[ "$(field savedAt)" != "$saved_before" ]]' || fail "no ref
 sleep 0.5  # a second notification would be sent with the refresh's save
 (($(wc -l <"$NOTIFY_LOG") == 1)) || fail "the call was notified again: $(cat "$NOTIFY_LOG")"
 pass "the same call is notified only once"
+
+# A muted pet's call: the notification asks the server for no sound of its
+# own, as the pet makes none either.
+choose_tray_item 3
+wait_until 20 eval '! pomvee_running' || fail "Quit did not end the program"
+now=$(now_ms)
+"$POMVEE_SIM" new --now $((now - 600000)) --name Mochi |
+    "$POMVEE_SIM" set-clock --now $((now - 600000)) |
+    "$POMVEE_SIM" act sound --now $((now - 600000)) |
+    "$POMVEE_SIM" advance --now "$now" |
+    sed 's/"hungerHearts":[0-9]*/"hungerHearts":0/' >"$SAVE"
+[[ "$(field stage) $(field soundEnabled) $(field kind)" == "baby false none" ]] ||
+    fail "the prepared muted save is not as intended: $(save_text)"
+: >"$NOTIFY_LOG"
+start_pomvee
+wait_for_window
+wait_until 15 test -s "$NOTIFY_LOG" || fail "no notification was sent for the muted pet"
+[[ "$(head -n 1 "$NOTIFY_LOG")" == "$expected"$'\tsuppress-sound' ]] ||
+    fail "the muted pet's notification does not ask for silence: $(head -n 1 "$NOTIFY_LOG")"
+pass "a muted pet's notification carries the suppress-sound hint"

@@ -2,10 +2,12 @@
 // on the session bus of an end-to-end test. It owns
 // org.freedesktop.Notifications, answers every call a client may make, and
 // appends each Notify call to the file named on the command line as one line:
-// application name, summary and body, separated by tabs. It prints "ready"
+// application name, summary and body, separated by tabs, and a fourth field
+// "suppress-sound" when the call asks for no sound. It prints "ready"
 // once the name is owned, so a script knows when it may start the program.
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -58,6 +60,9 @@ class Recorder final : public QDBusVirtualObject {
         if (message.signature() == QStringLiteral("susssasa{sv}i")) {
             line = oneLine(args[0].toString()) + QLatin1Char('\t') + oneLine(args[3].toString()) +
                    QLatin1Char('\t') + oneLine(args[4].toString());
+            const QVariantMap hints = qdbus_cast<QVariantMap>(args[6]);
+            if (hints.value(QStringLiteral("suppress-sound")).toBool())
+                line += QStringLiteral("\tsuppress-sound");
         } else {
             line = QStringLiteral("unexpected signature ") + message.signature();
         }

@@ -138,7 +138,20 @@ kill "$xev_pid" 2>/dev/null || true
 pass "the window was never unmapped while always-on-top changed"
 
 # --- Alt+F4 -------------------------------------------------------------------
-xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$MAIN_WINDOW"
+# The window manager closes the window that has the keyboard, so the key waits
+# until ours has it: on a loaded machine the activation, or the menu's closing
+# before it, can lag far behind the request.
+window_has_keyboard() {
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$MAIN_WINDOW" &&
+        "$(xdotool getwindowfocus 2>/dev/null)" == "$MAIN_WINDOW" ]]
+}
+activate_main_window() {
+    xdotool windowactivate "$MAIN_WINDOW" 2>/dev/null || xdotool windowfocus "$MAIN_WINDOW" 2>/dev/null
+    wait_until 3 window_has_keyboard
+}
+wait_until 20 eval '! menu_open' || fail "the shell menu stayed open"
+wait_until 30 activate_main_window ||
+    fail "the window never got the keyboard: active $(xdotool getactivewindow 2>&1), focus $(xdotool getwindowfocus 2>&1), ours $MAIN_WINDOW"
 xdotool key --clearmodifiers alt+F4
 wait_until 20 main_window_hidden || fail "Alt+F4 did not hide the window"
 sleep 0.3  # long enough for a wrongly handled close to end the process

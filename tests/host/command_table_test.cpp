@@ -23,11 +23,18 @@ using test_support::fileBytes;
 using test_support::putFile;
 using test_support::TempFolder;
 
+struct Sent {
+    std::string title;
+    std::string body;
+    bool silent = false;
+    bool operator==(const Sent&) const = default;
+};
+
 class FakeNotifications : public NotificationSender {
   public:
-    void send(const std::string& title, const std::string& body,
+    void send(const std::string& title, const std::string& body, bool silent,
               std::function<void(Status)> done) override {
-        sent.emplace_back(title, body);
+        sent.push_back({title, body, silent});
         if (answersLater) {
             pending.push_back(std::move(done));
             return;
@@ -36,7 +43,7 @@ class FakeNotifications : public NotificationSender {
         done(answer);
     }
 
-    std::vector<std::pair<std::string, std::string>> sent;
+    std::vector<Sent> sent;
     Status answer = Status::success();
     bool throwing = false;
     bool answersLater = false;
@@ -125,6 +132,22 @@ TEST_F(CommandTableTest, ArgumentsAreCheckedInOrderWithStrictTypes) {
         {"send_attention_notification", parse(R"({"title":1,"body":"x"})"), "title", nullptr},
         {"send_attention_notification", parse(R"({"title":"x"})"), "body", nullptr},
         {"send_attention_notification", parse(R"({"title":"x","body":false})"), "body", nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":true})"), nullptr,
+         nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":false})"),
+         nullptr, nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":null})"),
+         "silent", nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":1})"), "silent",
+         nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":0})"), "silent",
+         nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":"true"})"),
+         "silent", nullptr},
+        {"send_attention_notification", parse(R"({"title":"x","body":"x","silent":[true]})"),
+         "silent", nullptr},
+        {"send_attention_notification", parse(R"({"title":1,"body":"x","silent":"no"})"), "title",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -210,10 +233,19 @@ TEST_F(CommandTableTest, EveryNotificationCallIsForwardedUnchanged) {
     EXPECT_TRUE(invoke("send_attention_notification", args).ok);
     EXPECT_TRUE(invoke("send_attention_notification", args).ok);
     EXPECT_TRUE(invoke("send_attention_notification", json{{"title", ""}, {"body", ""}}).ok);
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"Pom needs attention", "Pom is hungry."},
-        {"Pom needs attention", "Pom is hungry."},
-        {"", ""},
+    // Silence is carried as asked; a call without it is not silent.
+    EXPECT_TRUE(
+        invoke("send_attention_notification", json{{"title", "t"}, {"body", "b"}, {"silent", true}})
+            .ok);
+    EXPECT_TRUE(invoke("send_attention_notification",
+                       json{{"title", "t"}, {"body", "b"}, {"silent", false}})
+                    .ok);
+    const std::vector<Sent> expected{
+        {"Pom needs attention", "Pom is hungry.", false},
+        {"Pom needs attention", "Pom is hungry.", false},
+        {"", "", false},
+        {"t", "b", true},
+        {"t", "b", false},
     };
     EXPECT_EQ(notifications_.sent, expected);
     EXPECT_FALSE(fs::exists(base_));

@@ -21,6 +21,7 @@
 #include "ui/device/flat_button.h"
 #include "ui/device/header_plate.h"
 #include "ui/device/icon_row.h"
+#include "ui/device/input_region.h"
 #include "ui/device/lights_overlay.h"
 #include "ui/device/line_icons.h"
 #include "ui/device/name_entry.h"
@@ -138,7 +139,8 @@ void DeviceView::build() {
          .openMenu = [this] { openShellMenu(); },
          .openMenuWidget = [this]() -> const QWidget* {
              return isShellMenuOpen() ? menu_ : nullptr;
-         }});
+         },
+         .moved = [this] { emit inputRegionChanged(); }});
     body_->setAccessibleName(QStringLiteral("Device"));
     buildHeader();
     buildScreen();
@@ -262,6 +264,12 @@ QPoint DeviceView::shellOrigin() const {
 
 QPoint DeviceView::dragOffset() const {
     return body_->dragOffset();
+}
+
+QRegion DeviceView::inputRegion(double dpr) const {
+    std::optional<QRect> menu;
+    if (isShellMenuOpen()) menu = menu_->geometry().translated(body_->pos());
+    return deviceInputRegion(body_->origin(), menu, dpr);
 }
 
 void DeviceView::setViewWidget(ScreenView view, QWidget* widget) {
@@ -443,10 +451,12 @@ void DeviceView::openShellMenu() {
     refreshMenu();
     menu_->setVisible(true);
     menu_->raise();
+    emit inputRegionChanged();
 }
 
 void DeviceView::closeShellMenu() {
     menu_->setVisible(false);
+    emit inputRegionChanged();
 }
 
 QString DeviceView::enteredName() const {

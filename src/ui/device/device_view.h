@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -89,6 +90,14 @@ class DeviceView : public QWidget {
     PetStage* petStage() const { return stage_; }
     // The shell box's top-left corner in the window, drag offset included.
     QPoint shellOrigin() const;
+    // The window's pixels at the ratio that take the pointer: where the device
+    // is drawn now (see deviceInputRegion).
+    QRegion inputRegion(double devicePixelRatio) const;
+
+  signals:
+    // What inputRegion answers may have changed: the shell moved inside the
+    // window, or the shell menu opened or closed.
+    void inputRegionChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -94,6 +94,7 @@ void ShellBody::mouseMoveEvent(QMouseEvent* event) {
     const QPointF travel = event->globalPosition() - drag_->start;
     dragOffset_ = drag_->offsetAtStart + travel.toPoint();
     move(origin());
+    if (hooks_.moved) hooks_.moved();
 }
 
 void ShellBody::mouseReleaseEvent(QMouseEvent* event) {

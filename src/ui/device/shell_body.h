@@ -23,6 +23,8 @@ class ShellBody : public QWidget {
         std::function<void()> openMenu;
         // The shell menu, while it is open.
         std::function<const QWidget*()> openMenuWidget;
+        // The shell moved inside its window.
+        std::function<void()> moved;
     };
 
     // `restingOrigin` is the shell's place in `device` with no drag.

@@ -24,7 +24,8 @@ struct NotificationRoute::Shared : std::enable_shared_from_this<Shared> {
 
     void sendThroughHost(Notification note) {
         const nlohmann::json args{{persist::commands::kTitleArg, note.title},
-                                  {persist::commands::kBodyArg, note.body}};
+                                  {persist::commands::kBodyArg, note.body},
+                                  {persist::commands::kSilentArg, note.silent}};
         host->invoke(
             std::string(persist::commands::kSendAttentionNotification), args,
             [weak = weak_from_this(), note = std::move(note)](persist::CommandReply reply) {

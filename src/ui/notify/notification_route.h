@@ -4,7 +4,8 @@
 // decideAttentionNotification (attention_decision.h) whether to beep and to
 // notify, and hands the decision to its AttentionDelivery, which in both
 // programs is the NotificationRoute below: it beeps at once, then sends the
-// notification to the host as the `send_attention_notification` command, where
+// notification to the host as the `send_attention_notification` command (silent
+// when the pet does not beep, so that the desktop adds no sound of its own), where
 // the host's NotificationSender (desktop::PlatformNotificationSender: the
 // freedesktop service through sendSessionBusNotification on Linux, the tray's
 // messages elsewhere) shows it. With no host, or when the host could not show

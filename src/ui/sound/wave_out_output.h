@@ -2,10 +2,11 @@
 
 // Notes on Windows through the wave-out API of winmm: the same generated PCM
 // as elsewhere, each note on a device handle of its own that is released
-// shortly after the note ends. Where no output device exists a note is skipped
-// without a word.
+// once the driver reports the note played. Where no output device exists a
+// note is skipped without a word.
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,10 +22,13 @@ class WaveOutNoteOutput final : public NoteOutput {
 
   private:
     struct Note;
-    void release(Note* note);
+    Note* find(std::uint64_t id) const;
+    void releaseIfDone(std::uint64_t id);
+    void release(std::uint64_t id);
 
     std::vector<std::unique_ptr<Note>> notes_;
-    QObject timers_;  // context of the release timers, so they die with us
+    std::uint64_t nextId_ = 1;
+    QObject context_;  // of the posted releases and timers, so they die with us
 };
 
 }  // namespace pomvee::ui

@@ -13,10 +13,26 @@
  *                        covering window (0 when there is none), then the
  *                        foreground window's title;
  *   busy_desktop balloons
- *                        prints how many balloon tips are shown.
+ *                        prints how many balloon tips are shown;
+ *   busy_desktop facts TITLE
+ *                        prints the shown window of that title as the pet's
+ *                        busy watch sees it: its facts, gathered by the
+ *                        program's own code (busy_desktop_facts.cpp), and
+ *                        "fills=0|1", whether it fills its monitor;
+ *   busy_desktop session lock|unlock
+ *                        tells the pet's busy watch that the session was
+ *                        locked or unlocked, as Windows does to a window
+ *                        registered for the session's changes (Wine sends
+ *                        none); prints how many watches were told;
+ *   busy_desktop settings
+ *                        sends WM_SETTINGCHANGE to every top-level window, as
+ *                        Windows does when presentation settings end.
  * Exits 2 on bad arguments or when the window is not found. */
 #include <stdio.h>
 #include <windows.h>
+#include <wtsapi32.h>
+
+int busy_desktop_print_facts(HWND window);
 
 static const wchar_t kCoverTitle[] = L"Busy Desktop Cover";
 static const wchar_t kWindowTitle[] = L"Busy Desktop Window";
@@ -139,6 +155,19 @@ static BOOL CALLBACK count_balloon(HWND window, LPARAM count) {
     return TRUE;
 }
 
+static int told = 0;
+
+static BOOL CALLBACK tell_session(HWND window, LPARAM event) {
+    wchar_t type[32];
+    if (GetClassNameW(window, type, 32) > 0 && lstrcmpW(type, L"PomveeBusyWatch") == 0) {
+        DWORD session = 0;
+        ProcessIdToSessionId(GetCurrentProcessId(), &session);
+        SendMessageW(window, WM_WTSSESSION_CHANGE, (WPARAM)event, (LPARAM)session);
+        ++told;
+    }
+    return TRUE;
+}
+
 int wmain(int argc, wchar_t **argv) {
     if (argc == 2 && lstrcmpW(argv[1], L"cover") == 0) return open_window(1);
     if (argc == 2 && lstrcmpW(argv[1], L"window") == 0) return open_window(0);
@@ -147,6 +176,22 @@ int wmain(int argc, wchar_t **argv) {
         int count = 0;
         EnumWindows(count_balloon, (LPARAM)&count);
         printf("%d\n", count);
+        return 0;
+    }
+    if (argc == 3 && lstrcmpW(argv[1], L"facts") == 0) {
+        HWND window = shown_window(argv[2], 200);
+        return window ? busy_desktop_print_facts(window) : 2;
+    }
+    if (argc == 3 && lstrcmpW(argv[1], L"session") == 0) {
+        const int lock = lstrcmpW(argv[2], L"lock") == 0;
+        if (!lock && lstrcmpW(argv[2], L"unlock") != 0) return 2;
+        EnumWindows(tell_session, lock ? WTS_SESSION_LOCK : WTS_SESSION_UNLOCK);
+        printf("%d\n", told);
+        return told ? 0 : 2;
+    }
+    if (argc == 2 && lstrcmpW(argv[1], L"settings") == 0) {
+        DWORD_PTR result;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
         return 0;
     }
     return 2;

@@ -43,6 +43,9 @@ e2e_start_tray
 
 # Wine names the profile folder after USER: a name with letters beyond ASCII
 # and a space puts them in every path the program and the installer use.
+# Wine reads USER in the locale's character set: without a UTF-8 locale (a
+# minimal system's root often has no LANG at all) it makes no profile folder.
+export LC_ALL=C.UTF-8
 export USER="Zoë Ångström"
 user=$USER
 C="$WINEPREFIX/drive_c"
@@ -153,10 +156,8 @@ tray_icon_docked() {
 wait_until 30 tray_icon_docked || fail "the tray icon did not dock"
 pass "the tray icon docks"
 
-# Wine's XEMBED tray forwards a click on the icon as mouse messages but never
-# as the context-menu request the Windows tray sends, so the tray menu cannot
-# be opened here. Closing the window (as Alt+F4 or the title bar would) only
-# hides it: the process and its tray icon stay.
+# Closing the window (as Alt+F4 or the title bar would) only hides it: the
+# process and its tray icon stay. (The tray's menu: case_tray.sh.)
 "$E2E_CLOSE" "$MAIN_WINDOW" || fail "could not ask the window to close"
 wait_until 10 eval '! window_viewable "$MAIN_WINDOW"' || fail "closing did not hide the window"
 sleep 1
@@ -215,9 +216,17 @@ pass "at 125, 150 and 200 % the window is 340 x 450 times the scale and the devi
 
 # Other programs on the desktop, and what the pet's window is among them,
 # seen from inside Windows (tests/e2e/windows/busy_desktop.c).
+# It gathers a window's facts with the program's own code, so it is built with it.
 busy_desktop="$E2E_WORK/busy_desktop.exe"
-x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$busy_desktop" "$(dirname "$0")/busy_desktop.c" -lgdi32 ||
-    fail "could not build the busy desktop"
+build_busy_desktop() {
+    local here src
+    here=$(dirname "$0") src="$(dirname "$0")/../../../src"
+    x86_64-w64-mingw32-gcc-posix -municode -O2 -c -o "$E2E_WORK/busy_desktop.o" "$here/busy_desktop.c" &&
+        x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -I"$src" -o "$busy_desktop" -municode -static \
+            "$E2E_WORK/busy_desktop.o" "$here/busy_desktop_facts.cpp" "$src/desktop/busy_facts.cpp" \
+            "$src/desktop/window_facts_windows.cpp" -lgdi32 -ldwmapi
+}
+build_busy_desktop || fail "could not build the busy desktop"
 state() { "$WINE" "$busy_desktop" state Pomvee 2>/dev/null | tr -d '\r'; }
 balloons() { "$WINE" "$busy_desktop" balloons 2>/dev/null | tr -d '\r'; }
 # open_window cover|window: opens one in front, until close_window.
@@ -242,6 +251,9 @@ beeped() { grep -q mmdevapi.dll "/proc/$POMVEE_PID/maps"; }
 # keyboard to the tray icon as it docks, so the other program does not keep
 # it here.)
 open_window window
+window_facts=$("$WINE" "$busy_desktop" facts "Busy Desktop Window" 2>/dev/null | tr -d '\r')
+[[ $window_facts == *" caption=1 "*" fills=0" ]] ||
+    fail "the pet's own facts of an ordinary window make it full screen: $window_facts"
 start_installed --background
 wait_for_window 60
 sleep 1
@@ -262,6 +274,9 @@ wait_for_window 60
 wait_until 20 eval '[[ "$(state)" == "topmost=1 front=1 "* ]]' ||
     fail "a start of the user's own did not activate the pet, or it is not on top: $(state)"
 open_window cover
+# What the pet's busy watch gathers about the cover under Wine, and its verdict.
+cover_facts=$("$WINE" "$busy_desktop" facts "Busy Desktop Cover" 2>/dev/null | tr -d '\r')
+[[ $cover_facts == *" fills=1" ]] || fail "the pet's own facts of the cover do not make it full screen: $cover_facts"
 wait_until 70 eval '[[ "$(field kind)" == hunger ]]' || fail "the hunger call did not open: $(save_text)"
 sleep 2  # a notification and its beep would come with the call
 [[ "$(balloons)" == 0 ]] || fail "a notification was shown while a full-screen program was in front"
@@ -270,6 +285,7 @@ wait_until 10 eval '[[ "$(state)" == "topmost=0 front=0 over-cover=0 "* ]]' ||
     fail "the pet is not below the full-screen program, or took the keyboard: $(state)"
 grep -q 'alwaysOnTop=true' "$SAVE_DIR/pomvee.ini" || fail "the stored always-on-top choice changed"
 pass "under a full-screen program the pet leaves the top band and its call sends no notification and plays no beep"
+echo "  the cover as the pet sees it: $cover_facts"
 
 # The full-screen program ends. Wine tells no program that the foreground
 # moved, so the pet learns it when the user comes back to it (here by
@@ -297,17 +313,24 @@ for case_file in "$(dirname "$0")"/case_*.sh; do
 done
 
 # The end of the session (sign-out, restart, shutdown), as Windows sends it:
-# the program saves the pet once and ends, with no dialog.
+# the program saves the pet and ends, with no dialog. First a round another
+# program cancelled (the pet saves and lives on), then the real one, which
+# saves again.
 end_session="$E2E_WORK/end_session.exe"
 x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$end_session" "$(dirname "$0")/end_session.c" ||
     fail "could not build the session's end"
 wait_until 20 test -s "$SAVE" || fail "no save before the session's end"
 asked=$(now_ms)
+"$WINE" "$end_session" Pomvee cancel || fail "the program did not agree to end the session (exit $?)"
+(($(field savedAt) >= asked)) || fail "the program did not save at the cancelled session's end"
+sleep 1
+kill -0 "$POMVEE_PID" 2>/dev/null || fail "the program ended with a cancelled session's end"
+asked=$(now_ms)
 "$WINE" "$end_session" Pomvee || fail "the program did not agree to end the session (exit $?)"
 wait_until 10 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the program did not end with the session"
-(($(field savedAt) >= asked)) || fail "the program did not save at the session's end"
+(($(field savedAt) >= asked)) || fail "the program did not save at the real session's end after a cancelled one"
 [[ "$(big_windows)" == 0 ]] || fail "a window was left at the session's end"
-pass "the session's end saves the pet once and ends the program without a dialog"
+pass "a cancelled session's end saves and the pet lives on; the real one saves again and ends the program without a dialog"
 start_installed
 wait_for_window 60
 
@@ -324,3 +347,23 @@ wait_until 60 eval '[[ ! -e "$INSTDIR/pomvee.exe" ]]' || fail "the program is st
 [[ "$(field bornAt)" == "$born" ]] && "$POMVEE_SIM" repair --now "$(now_ms)" <"$SAVE" >/dev/null ||
     fail "the save did not survive the uninstall: $(save_text)"
 pass "the uninstaller ends the running pet, removes the program, the shortcut and the Run entry and keeps the save"
+
+# A folder of the user's picked for the program: one not ending in \Pomvee
+# gets it appended, and the uninstaller removes only what the installer
+# wrote, so the user's files beside the program folder and in it stay.
+mine="$C/Games"
+mkdir -p "$mine"
+printf 'mine' >"$mine/notes.txt"
+"$WINE" "$SETUP" /S '/D=C:\Games' >"$E2E_WORK/setup-mine.out" 2>&1 || fail "the install into a folder of the user's failed"
+[[ -f "$mine/Pomvee/pomvee.exe" && -f "$mine/Pomvee/platforms/qwindows.dll" ]] ||
+    fail "the program is not in the picked folder's Pomvee folder: $(ls -R "$mine")"
+[[ ! -e "$mine/pomvee.exe" ]] || fail "the program landed loose in the picked folder"
+printf 'mine too' >"$mine/Pomvee/my notes.txt"
+"$WINE" "$mine/Pomvee/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstaller failed"
+wait_until 60 eval '[[ ! -e "$mine/Pomvee/pomvee.exe" ]]' || fail "the program is still installed in the picked folder"
+/usr/lib/wine/wineserver -w
+[[ "$(cat "$mine/notes.txt" 2>/dev/null)" == mine && "$(cat "$mine/Pomvee/my notes.txt" 2>/dev/null)" == "mine too" ]] ||
+    fail "the uninstaller removed a file of the user's: $(ls -R "$mine")"
+[[ "$(cd "$mine/Pomvee" && find . -mindepth 1 | sort | tr '\n' ' ')" == "./my notes.txt " ]] ||
+    fail "the uninstaller left files of its own: $(ls -R "$mine/Pomvee")"
+pass "installed into a folder of the user's, the program goes into its Pomvee folder, and the uninstaller leaves the user's files"

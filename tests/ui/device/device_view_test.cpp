@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -611,6 +613,66 @@ TEST_F(DeviceViewTest, ThePetViewStartsItsAnimationAfreshWhenItComesBack) {
     device->navigation().select(kMealIndex);  // and gives it back
     EXPECT_FALSE(stage->isHidden());
     EXPECT_EQ(stage->animationClockMs(), 0);
+}
+
+// Where each pixel of the region lies: the region painted into a mask.
+QImage regionMask(const QRegion& region, QSize size) {
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    for (const QRect& r : region) painter.fillRect(r, Qt::black);
+    return mask;
+}
+
+bool drawnNear(const QImage& image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p(x + dx, y + dy);
+            if (image.rect().contains(p) && qAlpha(image.pixel(p)) > 0) return true;
+        }
+    }
+    return false;
+}
+
+// The region the window system is given against the device as drawn, at rest,
+// dragged inside its window and with the shell menu open, at 100 % and 200 %:
+// every pixel with any colour takes the pointer, and every pixel that takes it
+// is drawn or touches one that is (the oval's edge is smoothed). Each change
+// of the drawn area is announced, for the window to pass it on.
+TEST_F(DeviceViewTest, ThePointerIsTakenWhereTheDeviceIsDrawn) {
+    running();
+    QSignalSpy changes(device.get(), &DeviceView::inputRegionChanged);
+    const auto check = [this](const char* state) {
+        for (const double ratio : {1.0, 2.0}) {
+            const QImage image = device->snapshot(ratio);
+            const QImage mask = regionMask(device->inputRegion(ratio), image.size());
+            int drawnButFree = 0;
+            int takenButBare = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool taken = qAlpha(mask.pixel(x, y)) > 0;
+                    if (!taken && qAlpha(image.pixel(x, y)) > 0) ++drawnButFree;
+                    if (taken && !drawnNear(image, x, y)) ++takenButBare;
+                }
+            }
+            EXPECT_EQ(drawnButFree, 0) << state << " at " << ratio;
+            EXPECT_EQ(takenButBare, 0) << state << " at " << ratio;
+        }
+    };
+    check("at rest");
+    auto [w, p] = under(shell(20, 200));
+    QTest::mousePress(w, Qt::LeftButton, {}, p);
+    QTest::mouseMove(w, p + QPoint(60, 40));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p + QPoint(60, 40));
+    ASSERT_EQ(device->dragOffset(), QPoint(60, 40));
+    EXPECT_GE(changes.count(), 1) << "the drag was not announced";
+    check("dragged");
+    changes.clear();
+    device->openShellMenu();
+    EXPECT_EQ(changes.count(), 1) << "the menu's opening was not announced";
+    check("with the shell menu open");
+    device->closeShellMenu();
+    EXPECT_EQ(changes.count(), 2) << "the menu's closing was not announced";
 }
 
 }  // namespace

@@ -196,8 +196,11 @@ AttentionDecision notifying(bool beep) {
     return decideAttentionNotification(input, createNotifierState());
 }
 
-const std::string kHostCall =
-    R"(host send_attention_notification {"body":"Food hearts are empty.","title":"Mochi needs attention"})";
+// The host call as the route makes it: silent exactly when the pet is muted.
+const std::string kHostCallWithSound =
+    R"(host send_attention_notification {"body":"Food hearts are empty.","silent":false,"title":"Mochi needs attention"})";
+const std::string kHostCallSilent =
+    R"(host send_attention_notification {"body":"Food hearts are empty.","silent":true,"title":"Mochi needs attention"})";
 const std::string kShowAudible = "show Mochi needs attention / Food hearts are empty. audible";
 const std::string kShowSilent = "show Mochi needs attention / Food hearts are empty. silent";
 
@@ -218,10 +221,22 @@ struct RouteRig {
 };
 using Host = RouteRig::Host;
 
-TEST(NotificationRoute, WithAHostTheBeepComesFirstAndSuccessEndsIt) {
-    RouteRig rig(Host::Present, HostAnswer::Succeed, NotificationPermission::Granted);
-    rig.route.deliverAttentionNotification(notifying(true));
-    EXPECT_EQ(rig.log, (Log{"beep", kHostCall}));
+// One sound per call: with the sound on, the pet beeps first and the host call
+// is not marked silent; muted, no beep and the host call is marked silent.
+TEST(NotificationRoute, WithAHostTheSoundRuleDecidesBeepAndSilence) {
+    struct Case {
+        bool soundOn;
+        Log expected;
+    };
+    const Case cases[] = {
+        {true, {"beep", kHostCallWithSound}},
+        {false, {kHostCallSilent}},
+    };
+    for (const Case& c : cases) {
+        RouteRig rig(Host::Present, HostAnswer::Succeed, NotificationPermission::Granted);
+        rig.route.deliverAttentionNotification(notifying(c.soundOn));
+        EXPECT_EQ(rig.log, c.expected) << "sound on " << c.soundOn;
+    }
 }
 
 TEST(NotificationRoute, NothingHappensWhenTheDecisionSaysNothing) {
@@ -246,10 +261,10 @@ TEST(NotificationRoute, HostFailureFallsBackOnceSilentExactlyWithoutBeep) {
         Log expected;
     };
     const Case cases[] = {
-        {HostAnswer::Fail, true, {"beep", kHostCall, kShowAudible}},
-        {HostAnswer::Fail, false, {kHostCall, kShowSilent}},
-        {HostAnswer::Later, true, {"beep", kHostCall, kShowAudible}},
-        {HostAnswer::Later, false, {kHostCall, kShowSilent}},
+        {HostAnswer::Fail, true, {"beep", kHostCallWithSound, kShowAudible}},
+        {HostAnswer::Fail, false, {kHostCallSilent, kShowSilent}},
+        {HostAnswer::Later, true, {"beep", kHostCallWithSound, kShowAudible}},
+        {HostAnswer::Later, false, {kHostCallSilent, kShowSilent}},
     };
     for (const Case& c : cases) {
         RouteRig rig(Host::Present, c.answer, NotificationPermission::Granted);
@@ -265,7 +280,7 @@ TEST(NotificationRoute, ALateHostSuccessShowsNothingLocally) {
     rig.route.deliverAttentionNotification(notifying(false));
     ASSERT_EQ(rig.host.held.size(), 1u);
     rig.host.held.front().reply(persist::CommandReply::success());
-    EXPECT_EQ(rig.log, Log{kHostCall});
+    EXPECT_EQ(rig.log, Log{kHostCallSilent});
 }
 
 TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
@@ -282,7 +297,7 @@ TEST(NotificationRoute, RepliesAndAnswersAfterTheDeliveryIsGoneAreDropped) {
     for (auto& held : std::exchange(host.held, {}))
         held.reply(persist::CommandReply::failure("late"));
     desktop.answer(NotificationPermission::Granted);
-    EXPECT_EQ(log, (Log{kHostCall, "ask"}));
+    EXPECT_EQ(log, (Log{kHostCallSilent, "ask"}));
 }
 
 TEST(NotificationRoute, WithoutAHostThePermissionDecidesWhetherToShow) {

@@ -1,0 +1,56 @@
+#pragma once
+
+// The decisions of a start that asks for the program's place, over plain
+// facts (no Qt), so that each can be checked on its own under Wine. The
+// Windows side of single_instance_windows.cpp gathers the facts.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pomvee::desktop {
+
+// What the system answered when this start asked to make the place.
+enum class PlaceAnswer {
+    Made,           // the place is this start's
+    AlreadyExists,  // a program of this user holds it
+    AccessDenied,   // it exists, but this start may not open it: the holder runs
+                    // with more rights (started by a setup run as administrator)
+    Failed,         // the system gave no answer that tells
+};
+
+// What the holder's hand-over window did, as far as this start got.
+enum class WindowAnswer {
+    NotFound,  // no window yet: the holder may still be starting
+    Took,      // the request was taken
+    Refused,   // the system would not deliver it (a window of higher rights)
+    Silent,    // delivered, but no answer in time
+};
+
+enum class ClaimVerdict {
+    Hold,           // run the pet here
+    HandedOver,     // the running pet has the request; end
+    WaitForWindow,  // look for the window again a little later
+    OutOfReach,     // another pet runs, and this start cannot reach it; start none
+    NoAnswer,       // the running pet does not answer; start none
+    Unguarded,      // nothing tells; better a pet without the guard than none
+};
+
+// From CreateMutexW: whether a handle came back and GetLastError() after it.
+PlaceAnswer placeAnswerOf(bool handleMade, std::uint32_t lastError);
+
+// One step of a start that asked for the place. `timeLeft`: the start may
+// still wait for the holder's window (at sign-in the holder may still be
+// loading its libraries).
+ClaimVerdict claimVerdict(PlaceAnswer place, WindowAnswer window, bool timeLeft);
+
+// The mutex's name: the session's namespace, the program and the user, so that
+// another account's pet in the same session ("run as") is theirs.
+std::wstring instanceMutexName(std::string_view appId, std::wstring_view userSid);
+
+#ifdef _WIN32
+// The current process's user as an SID string ("S-1-5-21-..."), or empty.
+std::wstring currentUserSid();
+#endif
+
+}  // namespace pomvee::desktop
