@@ -579,9 +579,13 @@ TEST(ActionMenuTest, LabelsAreUniqueAndCareItemsCarryTheirAction) {
     for (const MenuItem& item : actionMenu) {
         EXPECT_TRUE(labels.insert(item.label).second) << item.label;
         // B carries out the care action; without one the item would do nothing.
-        if (item.behaviour == MenuBehaviour::Care) EXPECT_TRUE(item.action) << item.key;
+        if (item.behaviour == MenuBehaviour::Care) {
+            EXPECT_TRUE(item.action) << item.key;
+        }
         // Only a care action shows a care reaction.
-        if (item.behaviour != MenuBehaviour::Care) EXPECT_EQ(item.reaction, Reaction::None);
+        if (item.behaviour != MenuBehaviour::Care) {
+            EXPECT_EQ(item.reaction, Reaction::None);
+        }
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using Permission = NotificationPermission;
 
-using MemoryStore = test_support::RefusingStore;
+using MemoryStore = ::pomvee::test_support::RefusingStore;
 
 class FakePrompt final : public PermissionPrompt {
   public:

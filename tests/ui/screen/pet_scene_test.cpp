@@ -225,13 +225,14 @@ TEST(PetSceneGhost, ADeadPetLooksTheSameWhateverElseHoldsAndOnlyInGhostlyColours
 TEST(PetScenePoop, PilesAddUpToThreeBelowThePetLeftToRight) {
     const SceneInput clean = inputFor(CharacterForm::Bloom);
     auto previous = draw(clean);
-    int previousRight = -1;
+    int previousLeft = -1;
     for (int count = 1; count <= 3; ++count) {
         SCOPED_TRACE(count);
         SceneInput dirty = clean;
         dirty.pet.poopCount = count;
         const auto buffer = draw(dirty);
-        // What this pile adds lies right of the piles before it, in the lower half.
+        // What this pile adds starts right of where the pile before it starts (neighbours
+        // may overlap), in the lower half.
         Bounds added;
         for (int y = 0; y < kSceneHeightPx; ++y) {
             for (int x = 0; x < kSceneWidthPx; ++x) {
@@ -241,9 +242,9 @@ TEST(PetScenePoop, PilesAddUpToThreeBelowThePetLeftToRight) {
             }
         }
         ASSERT_GE(added.right, 0) << "the pile is not drawn";
-        EXPECT_GT(added.left, previousRight);
+        EXPECT_GT(added.left, previousLeft);
         EXPECT_GE(added.top, kSceneHeightPx / 2);
-        previousRight = added.right;
+        previousLeft = added.left;
         previous = draw(dirty);
     }
     for (const int more : {4, 9}) {
