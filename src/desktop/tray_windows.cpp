@@ -13,8 +13,8 @@
 #include <chrono>
 #include <utility>
 
-#include "desktop/tray.h"
 #include "desktop/notify_icon_data_windows.h"
+#include "desktop/tray.h"
 #include "desktop/tray_menu_requests.h"
 
 #include <windowsx.h>

@@ -42,9 +42,9 @@ class Recorder final : public QDBusVirtualObject {
         } else if (member == QStringLiteral("GetCapabilities")) {
             connection.send(message.createReply(QStringList{QStringLiteral("body")}));
         } else if (member == QStringLiteral("GetServerInformation")) {
-            connection.send(message.createReply(QVariantList{
-                QStringLiteral("e2e-recorder"), QStringLiteral("pomvee-tests"),
-                QStringLiteral("1"), QStringLiteral("1.2")}));
+            connection.send(message.createReply(
+                QVariantList{QStringLiteral("e2e-recorder"), QStringLiteral("pomvee-tests"),
+                             QStringLiteral("1"), QStringLiteral("1.2")}));
         } else if (member == QStringLiteral("CloseNotification")) {
             connection.send(message.createReply());
         } else {

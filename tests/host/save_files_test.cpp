@@ -220,9 +220,9 @@ std::string asUnprivilegedUser(const fs::path& tree, const std::function<std::st
         ::close(fds[0]);
         const bool dropped =
             ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        const std::string result =
-            !dropped ? "cannot become the unprivileged user"
-                     : (::getuid() == 0 ? "still root after setuid" : check());
+        const std::string result = !dropped
+                                       ? "cannot become the unprivileged user"
+                                       : (::getuid() == 0 ? "still root after setuid" : check());
         const ssize_t written = ::write(fds[1], result.data(), result.size());
         ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
     }

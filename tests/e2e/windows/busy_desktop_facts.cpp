@@ -24,11 +24,11 @@ extern "C" int busy_desktop_print_facts(HWND window) {
                       r.bottom);
         return text[which];
     };
-    std::printf("bounds=%s (%s) monitor=%s visible=%d minimised=%d maximised=%d caption=%d "
-                "cloaked=%d shell=%d class=%ls process=\"%ls\" fills=%d\n",
-                rect(facts->bounds), fromDwm ? "dwm" : "window-rect", rect(facts->monitor),
-                facts->visible, facts->minimised, facts->maximised, facts->caption, facts->cloaked,
-                isShellWindow(*facts), facts->className.c_str(), facts->process.c_str(),
-                fillsMonitor(*facts));
+    std::printf(
+        "bounds=%s (%s) monitor=%s visible=%d minimised=%d maximised=%d caption=%d "
+        "cloaked=%d shell=%d class=%ls process=\"%ls\" fills=%d\n",
+        rect(facts->bounds), fromDwm ? "dwm" : "window-rect", rect(facts->monitor), facts->visible,
+        facts->minimised, facts->maximised, facts->caption, facts->cloaked, isShellWindow(*facts),
+        facts->className.c_str(), facts->process.c_str(), fillsMonitor(*facts));
     return 0;
 }

@@ -270,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DeadBTurnsPage", PetKind::Dead, "AB", 0, 0, ScreenView::Memorial, Readouts{"RIP", "Care log", "3/3"}, {}},
         KeyCase{"DeadPagesWrap", PetKind::Dead, "ABB", 0, 0, ScreenView::Memorial, Readouts{"RIP", "Memorial", "1/3"}, {}},
         KeyCase{"DeadCResets", PetKind::Dead, "C", 0, 0, ScreenView::Memorial, Readouts{"RIP", "Memorial", "1/3"}, {"reset"}},
-        KeyCase{"DeadByMoodAloneShowsMemorial", PetKind::DeadByMood, "B", 0, 0, ScreenView::Memorial, Readouts{"RIP", "Cause", "2/3"}, {}}
-        // clang-format on
+        KeyCase{"DeadByMoodAloneShowsMemorial", PetKind::DeadByMood, "B", 0, 0, ScreenView::Memorial, Readouts{"RIP", "Cause", "2/3"}, {}}  // clang-format on
         ),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
@@ -322,8 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"DeadPausedMealStillTurnsPages", PetKind::DeadByMood, "", false, {}, kA, kB, {"New", false}},
         ButtonCase{"GameChoosing", PetKind::Running, "", false, GamePhase::Choosing, kA, kB, kC},
         ButtonCase{"GameFeedback", PetKind::Running, "", false, GamePhase::Feedback, kAOff, kBOff, kCOff},
-        ButtonCase{"GameComplete", PetKind::Running, "", false, GamePhase::Complete, kAOff, kBOff, kCOff}
-        // clang-format on
+        ButtonCase{"GameComplete", PetKind::Running, "", false, GamePhase::Complete, kAOff, kBOff, kCOff}  // clang-format on
         ),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
