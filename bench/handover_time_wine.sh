@@ -4,7 +4,8 @@
 #   bench/handover_time_wine.sh [BUILD] [cold]   (after scripts/package-windows.sh)
 # cold: the sign-in case, a first pet still starting: A starts as the sign-in
 # entry starts it and B (the Start-menu shortcut) right after; from A's start
-# until B has ended and A's window shows, five times, beside A starting alone.
+# until one of them has ended and the pet's window shows (whichever takes the
+# place first keeps it), five times, beside A starting alone.
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tests/e2e/lib.sh"
 build=${1:-build}
@@ -29,16 +30,19 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 if [[ ${2:-} == cold ]]; then
   shown() { local w; w=$(main_window) && window_viewable "$w"; }
   quit_pet() { "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1; wait_until 20 eval '! main_window >/dev/null' || fail "did not end"; }
-  pair=() alone=()
+  pair=() alone=() holder=()
   for i in $(seq 5); do
     quit_pet; sleep 1
     t0=$(date +%s%N)
     (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe" --background) >/dev/null 2>&1 & first=$!
     "$WINE" "$INSTDIR/pomvee.exe" >/dev/null 2>&1 & second=$!
-    wait_until 60 shown || fail "no window"
-    wait "$second" || fail "the second start ended with $? (it should hand over)"
+    # Either may take the place (the two race for it): the pair is done when
+    # the window shows and the other has handed over and ended.
+    ended() { ! kill -0 "$first" 2>/dev/null || ! kill -0 "$second" 2>/dev/null; }
+    wait_until 60 eval 'shown && ended' || fail "no window, or neither start ended"
     t1=$(date +%s%N)
     pair+=($(( (t1 - t0) / 1000000 )))
+    kill -0 "$first" 2>/dev/null && holder+=(sign-in) || holder+=(shortcut)
     quit_pet; sleep 1
     t0=$(date +%s%N)
     (cd "$INSTDIR" && exec "$WINE" "$INSTDIR/pomvee.exe" --background) >/dev/null 2>&1 & first=$!
@@ -47,6 +51,7 @@ if [[ ${2:-} == cold ]]; then
     alone+=($(( (t1 - t0) / 1000000 )))
   done
   echo "first start with a second right after: ${pair[*]} ms; median $(printf '%s\n' "${pair[@]}" | median) ms"
+  echo "the place was taken by:                ${holder[*]}"
   echo "first start alone:                     ${alone[*]} ms; median $(printf '%s\n' "${alone[@]}" | median) ms"
   exit 0
 fi

@@ -1,8 +1,7 @@
 # Sourced by install_and_run.sh (see the comment above its loop of cases).
 # The sign-in choice on update, given silently with /SIGNIN=: "no" deletes
 # the Run value (and Windows' switch for it); a silent update without the
-# option keeps what is there. (/SIGNIN=yes did not bring the value back in the
-# one run that tried it; not yet understood, so not checked here.)
+# option keeps what is there; "yes" brings it back.
 run_value() { "$WINE" reg query "$RUN_KEY" /v Pomvee 2>/dev/null | tr -d '\r' | grep -i 'pomvee.exe'; }
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
@@ -16,8 +15,9 @@ run_value >/dev/null || fail "no Run value before the update"
 "$WINE" "$SETUP" /S >"$E2E_WORK/update.out" 2>&1 || fail "the silent update failed"
 ! run_value >/dev/null || fail "a silent update brought back the sign-in entry the user had removed"
 pass "an update with the sign-in choice unticked removes the Run value; a silent one keeps the choice"
-# The cases after this one find the sign-in entry as the first install left it.
-"$WINE" reg add "$RUN_KEY" /v Pomvee /t REG_SZ /d "\"$("$WINE" winepath -w "$INSTDIR/pomvee.exe" 2>/dev/null | tr -d '\r')\" --background" /f \
-    >/dev/null 2>&1 || fail "could not put the sign-in entry back"
+# Ticked again: the entry is back, as the first install wrote it, for the cases after this one.
+"$WINE" "$SETUP" /S /SIGNIN=yes >"$E2E_WORK/update.out" 2>&1 || fail "the update with sign-in failed"
+run_value | grep -qi -- '--background' || fail "an update with the sign-in choice ticked wrote no Run value: $(run_value)"
+pass "an update with the sign-in choice ticked writes the Run value again"
 start_installed
 wait_for_window 60

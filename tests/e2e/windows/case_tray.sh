@@ -50,7 +50,9 @@ choose_wine_tray_item() {
     menu=$(wine_tray_menu)
     window_geometry "$menu"
     # Four items of equal height fill the menu between its thin borders.
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 + 1) / 8)) click 1
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 + 1) / 8))
+    CHOSEN_AT=$(now_ms)
+    xdotool click 1
     wait_until 10 eval '! wine_tray_menu >/dev/null' || fail "the tray menu stayed open"
 }
 
@@ -81,23 +83,23 @@ wait_until 20 eval '[[ "$(field stage) $(field clockState)" == "egg running" ]] 
 pass "the tray's Reset Pet gives a new egg"
 
 # Quit: the program saves once and ends. The saves are counted from outside,
-# as each one lands in the save folder.
+# as each one lands in the save folder, with the moment each landed: the pet's
+# own 30-second tick saves too, and may land while the menu is open, so only
+# those from the click on Quit on are Quit's.
 watch_saves="$E2E_WORK/watch_saves"
 cc -O2 -o "$watch_saves" "$(dirname "$0")/watch_saves.c" || fail "could not build the save watcher"
 "$watch_saves" "$SAVE_DIR" >"$E2E_WORK/saves.log" 2>&1 &
 watcher=$!
 e2e_pids+=("$watcher")
 wait_until 10 grep -qs watching "$E2E_WORK/saves.log" || fail "the save watcher did not start"
-asked=$(now_ms)
 choose_wine_tray_item 3
+asked=$CHOSEN_AT
 wait_until 20 eval '! kill -0 "$POMVEE_PID" 2>/dev/null' || fail "the tray's Quit did not end the program"
 sleep 1  # a late save would land now
 kill "$watcher"
 wait "$watcher" 2>/dev/null || true
-saves=$(grep -c '^saved$' "$E2E_WORK/saves.log")
-# One save is what Quit itself asks for; a second one was seen in one run
-# (its cause is still to be found), so at least one and at most two.
-((saves >= 1 && saves <= 2)) || fail "the tray's Quit saved $saves times"
+saves=$(awk -v from="$asked" '$1 == "saved" && $2 >= from' "$E2E_WORK/saves.log" | wc -l)
+((saves == 1)) || fail "the tray's Quit saved $saves times: $(cat "$E2E_WORK/saves.log")"
 (($(field savedAt) >= asked)) || fail "the tray's Quit did not save the present pet: $(save_text)"
 wait_until 10 eval '! wine_tray_icon >/dev/null' || fail "the tray icon stayed after Quit"
 pass "the tray's Quit saves the pet, ends the program and takes its icon away"

@@ -1,11 +1,13 @@
 /* Counts the saves of the pet from outside the program (the Windows program
- * under Wine takes no preloaded library): prints "saved" and flushes for
+ * under Wine takes no preloaded library): prints "saved MS" (the wall clock in
+ * milliseconds since the epoch, as `date +%s%3N` gives it) and flushes for
  * every save file that lands in FOLDER, whether it is renamed into place or
  * written in place. Runs until it is ended.
  *   watch_saves FOLDER */
 #include <stdio.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
 static const char kSaveName[] = "save-v2.json";
@@ -26,7 +28,9 @@ int main(int argc, char **argv) {
         for (char *at = buffer; at < buffer + length;) {
             const struct inotify_event *event = (const struct inotify_event *)at;
             if (event->len > 0 && strcmp(event->name, kSaveName) == 0) {
-                printf("saved\n");
+                struct timespec now;
+                clock_gettime(CLOCK_REALTIME, &now);
+                printf("saved %lld\n", (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000);
                 fflush(stdout);
             }
             at += sizeof *event + event->len;
