@@ -11,14 +11,18 @@
 #include "app/start_failure.h"
 #include "desktop/host_wiring.h"
 #include "desktop/instance_answers.h"
+#include "ui/kit/start_trace.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
+    ui::start_trace::mark("main");
     QApplication app(argc, argv);
+    ui::start_trace::mark("application");
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
     const auto request = desktop::requestFromArguments(app.arguments());
     auto instance = desktop::claimInstance(identity::kAppIdentifier, request);
+    ui::start_trace::mark("instance claimed");
     if (const auto code = app::endOfLaterStart(instance, request)) return *code;
     desktop::applyProcessAppIdentity(identity::kAppIdentifier);
 
@@ -26,5 +30,6 @@ int main(int argc, char** argv) {
     const auto host = desktop::HostWiring::create(&trayError);
     if (!host) return app::reportStartFailure(trayError, true);
     host->start(request, instance.guard.get());
+    ui::start_trace::mark("started");
     return app.exec();
 }

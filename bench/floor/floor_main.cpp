@@ -18,7 +18,28 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// The moments of the start, written as pomvee writes its own (bench/start_breakdown.sh):
+// "<name> <ns since the epoch>" to the file POMVEE_START_TRACE names. Kept here
+// rather than linked from pomvee's libraries, so the floor stays the least a
+// Qt program is.
+void mark(const char* name) {
+    static std::FILE* const file = [] {
+        const char* path = std::getenv("POMVEE_START_TRACE");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    if (!file) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(
+        file, "%s %lld\n", name,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(file);
+}
 
 // Where pomvee's pet screen lies in its window, and how often it is drawn.
 constexpr QRect kArea{78, 129, 184, 136};
@@ -43,6 +64,10 @@ class FloorWindow final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        if (!painted_) {
+            painted_ = true;
+            mark("first paint");
+        }
         QPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xe8, 0x8a, 0x5c));
@@ -51,10 +76,12 @@ class FloorWindow final : public QWidget {
         p.fillRect(kArea, QColor(0xb9, 0xc8, 0x9a));
         const int cell = 8;
         const int x = (frame_ % (kArea.width() / cell)) * cell;
-        p.fillRect(kArea.x() + x, kArea.y() + kArea.height() / 2, cell, cell, QColor(0x24, 0x33, 0x1c));
+        p.fillRect(kArea.x() + x, kArea.y() + kArea.height() / 2, cell, cell,
+                   QColor(0x24, 0x33, 0x1c));
         if (withText_) {
             p.setPen(Qt::white);
-            p.drawText(QRect(kArea.x(), 70, kArea.width(), 30), Qt::AlignCenter, QStringLiteral("Gauge | BABY SPROUT"));
+            p.drawText(QRect(kArea.x(), 70, kArea.width(), 30), Qt::AlignCenter,
+                       QStringLiteral("Gauge | BABY SPROUT"));
         }
     }
     void showEvent(QShowEvent*) override { timer_.start(kFrameMs); }
@@ -68,6 +95,7 @@ class FloorWindow final : public QWidget {
     bool withText_;
     QTimer timer_;
     int frame_ = 0;
+    bool painted_ = false;
 };
 
 QIcon trayIcon() {
@@ -83,22 +111,30 @@ QIcon trayIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mark("main");
     QApplication app(argc, argv);
+    mark("application");
     app.setQuitOnLastWindowClosed(false);
     FloorWindow window(app.arguments().contains(QStringLiteral("--text")));
     const QIcon icon = trayIcon();
     window.setWindowIcon(icon);
+    mark("window and icon");
 
     QMenu menu;
-    QObject::connect(menu.addAction(QStringLiteral("Show")), &QAction::triggered, &window, &QWidget::show);
-    QObject::connect(menu.addAction(QStringLiteral("Hide")), &QAction::triggered, &window, &QWidget::hide);
+    QObject::connect(menu.addAction(QStringLiteral("Show")), &QAction::triggered, &window,
+                     &QWidget::show);
+    QObject::connect(menu.addAction(QStringLiteral("Hide")), &QAction::triggered, &window,
+                     &QWidget::hide);
     menu.addAction(QStringLiteral("Reset Pet"));
-    QObject::connect(menu.addAction(QStringLiteral("Quit")), &QAction::triggered, &app, &QApplication::quit);
+    QObject::connect(menu.addAction(QStringLiteral("Quit")), &QAction::triggered, &app,
+                     &QApplication::quit);
     QSystemTrayIcon tray(icon);
     tray.setToolTip(QStringLiteral("Pomvee Floor"));
     tray.setContextMenu(&menu);
     tray.show();
+    mark("tray");
 
     window.show();
+    mark("started");
     return app.exec();
 }

@@ -21,6 +21,7 @@
 #include "ui/app/settings_store.h"
 #include "ui/controller/app_controller.h"
 #include "ui/controller/host_events.h"
+#include "ui/kit/start_trace.h"
 
 namespace pomvee::desktop {
 
@@ -64,6 +65,7 @@ struct HostWiring::Parts {
 std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
     auto parts = std::make_unique<Parts>();
     Parts& p = *parts;
+    ui::start_trace::mark("window and icon");
     p.window.setWindowIcon(p.icon);
     p.tray = Tray::create(p.icon,
                           {.show = [&p] { p.window.showMainWindow(); },
@@ -76,6 +78,7 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
                                }},
                           error);
     if (!p.tray) return nullptr;
+    ui::start_trace::mark("tray");
 
     p.notifications = std::make_unique<PlatformNotificationSender>(p.tray.get());
     p.commands = std::make_unique<host::CommandTable>(p.files, *p.notifications);
@@ -84,11 +87,14 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
     p.preferences = std::make_unique<ui::SettingsStore>();
     p.storage = std::make_unique<persist::HostFileStorage>(*p.channel);
     p.shell = std::make_unique<HostWindowShell>(p.window);
+    ui::start_trace::mark("notifications and storage");
     p.busy = createBusyWatch();
+    ui::start_trace::mark("busy watch");
     p.stacking = std::make_unique<StackingWindowShell>(*p.shell, p.window, *p.busy);
     p.interface = std::make_unique<ui::InterfaceWiring>(ui::InterfaceServices{
         *p.storage, *p.preferences, *p.stacking, p.events, p.channel.get(), p.busy.get()});
     p.window.setContent(p.interface->device());
+    ui::start_trace::mark("device built");
     return std::unique_ptr<HostWiring>(new HostWiring(std::move(parts)));
 }
 
@@ -110,6 +116,7 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
     } else {
         window.showMainWindow();
     }
+    ui::start_trace::mark("window shown");
     parts_->interface->controller().start();
 }
 

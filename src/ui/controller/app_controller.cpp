@@ -5,6 +5,7 @@
 
 #include "sim/care_actions.h"
 #include "ui/kit/shell_colors.h"
+#include "ui/kit/start_trace.h"
 
 namespace pomvee::ui {
 namespace {
@@ -79,6 +80,8 @@ void AppController::update(std::function<void(AppState&)> change) {
 }
 
 void AppController::finishLoading(std::optional<sim::Pet> pet, std::string_view failure) {
+    static bool traced = false;
+    start_trace::markOnce(traced, "save loaded");
     if (pet) live_ = sim::settledLivePet(*pet);
     update([&](AppState& s) {
         s.isLoading = false;

@@ -14,6 +14,7 @@
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/shell_colors.h"
+#include "ui/kit/start_trace.h"
 
 namespace pomvee::ui::device_parts {
 
@@ -42,6 +43,8 @@ void ShellBody::setShellColor(const std::string& key) {
 }
 
 void ShellBody::paintEvent(QPaintEvent*) {
+    static bool traced = false;
+    start_trace::markOnce(traced, "first paint");
     QPainter p(this);
     const double dpr = paintRatio(p);
     const QString cacheKey = QStringLiteral("pomvee-shell-%1-%2").arg(qs(key_)).arg(dpr);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/start_trace.h"
+
 namespace pomvee::ui {
 
 namespace {
@@ -21,6 +23,7 @@ QString fallbackFamily() {
         QString name;
         for (const char* file : {":/pomvee/fonts/YanoneKaffeesatz-Regular.otf",
                                  ":/pomvee/fonts/YanoneKaffeesatz-Bold.otf"}) {
+            if (name.isEmpty()) start_trace::mark("faces asked");
             // The faces are stored uncompressed, so they are used where the
             // program's image holds them instead of being copied to the heap.
             const QResource resource(QString::fromLatin1(file));
@@ -32,6 +35,7 @@ QString fallbackFamily() {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (name.isEmpty() && !families.isEmpty()) name = families.front();
         }
+        start_trace::mark("faces added");
         return name;
     }();
     return family;

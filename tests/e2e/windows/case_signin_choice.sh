@@ -2,7 +2,9 @@
 # The sign-in choice on update, given silently with /SIGNIN=: "no" deletes
 # the Run value (and Windows' switch for it); a silent update without the
 # option keeps what is there; "yes" brings it back.
-run_value() { "$WINE" reg query "$RUN_KEY" /v Pomvee 2>/dev/null | tr -d '\r' | grep -i 'pomvee.exe'; }
+# -a: the profile folder's name has letters beyond ASCII, which reg prints in
+# the console's code page, not always as UTF-8.
+run_value() { "$WINE" reg query "$RUN_KEY" /v Pomvee 2>/dev/null | tr -d '\r' | grep -a -i 'pomvee.exe'; }
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
 wait "$POMVEE_PID" 2>/dev/null || true
@@ -17,7 +19,7 @@ run_value >/dev/null || fail "no Run value before the update"
 pass "an update with the sign-in choice unticked removes the Run value; a silent one keeps the choice"
 # Ticked again: the entry is back, as the first install wrote it, for the cases after this one.
 "$WINE" "$SETUP" /S /SIGNIN=yes >"$E2E_WORK/update.out" 2>&1 || fail "the update with sign-in failed"
-run_value | grep -qi -- '--background' || fail "an update with the sign-in choice ticked wrote no Run value: $(run_value)"
+run_value | grep -aqi -- '--background' || fail "an update with the sign-in choice ticked wrote no Run value: $(run_value)"
 pass "an update with the sign-in choice ticked writes the Run value again"
 start_installed
 wait_for_window 60
