@@ -11,10 +11,15 @@
 #   set size (Pss in /proc/PID/smaps_rollup) at the end of the shown period;
 #   and the ratios pomvee / floor. Last, the shared libraries pomvee maps and
 #   the floor does not, and the wait of the first sound (pomvee-first-sound).
+# Each ratio that has a limit is marked "over" when it exceeds it, and the script
+# then exits with 3 (a run that fails exits with 1 and says why): first frame 1.15,
+# peak memory 1.10, Pss 1.25, CPU while shown 0.60, and no library of pomvee's
+# own at idle. Timings are not for CI: run it by hand, on a quiet machine.
 # Usage: bench/floor_compare.sh [BUILD-DIR] [SECONDS] [START-RUNS]
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
-#   PROBE and FLOOR override the probe and the floor program; FLOOR_ARGS=--text
-#   has the floor write a line of text (what any text costs, for comparison).
+#   PROBE and FLOOR override the probe and the floor program; the floor writes
+#   one line of text (FLOOR_ARGS=--text, the default: pomvee writes text too, so
+#   the fonts are in both); FLOOR_ARGS= leaves the text out.
 # Under Wine: WINDOWS_BUILD=build-windows (after scripts/package-windows.sh and
 #   cmake --build build-windows --target pomvee-floor) measures the staged
 #   pomvee.exe against pomvee-floor.exe, both through Wine in a fresh prefix of
@@ -86,7 +91,7 @@ pss_kb() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
 libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | xargs -r -n1 basename | sort -u; }
 
 launch() {  # launch floor|pomvee: starts it, its id in LAUNCHED
-    local program=$floor args=(${FLOOR_ARGS:-})
+    local program=$floor args=(${FLOOR_ARGS---text})
     [[ $1 == pomvee ]] && program=$POMVEE args=()
     # Wine's loader becomes the program's own process: the id stays the same.
     (cd "$(dirname "$program")" && exec $wine "$program" "${args[@]}") \
@@ -164,17 +169,32 @@ row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
 
 echo
 echo "Over ${period} s each, after ${settle} s with the pet named; $runs first runs for the start."
-row "" "floor" "pomvee" "ratio"
-row "---" "---" "---" "---"
-row "peak resident memory (VmHWM)" "$(mib "${peak[floor]}")" "$(mib "${peak[pomvee]}")" "$(ratio "${peak[pomvee]}" "${peak[floor]}")"
-row "proportional set size (Pss)" "$(mib "${pss[floor]}")" "$(mib "${pss[pomvee]}")" "$(ratio "${pss[pomvee]}" "${pss[floor]}")"
-row "resident anonymous / file" "$(mib "${anon[floor]}") / $(mib "${file[floor]}")" "$(mib "${anon[pomvee]}") / $(mib "${file[pomvee]}")" "$(ratio "${anon[pomvee]}" "${anon[floor]}") / $(ratio "${file[pomvee]}" "${file[floor]}")"
-row "CPU shown (${shown[floor]} / ${shown[pomvee]} ticks)" "$(share "${shown[floor]}")" "$(share "${shown[pomvee]}")" "$(ratio "${shown[pomvee]}" "${shown[floor]}")"
-row "CPU hidden (${hidden[floor]} / ${hidden[pomvee]} ticks)" "$(share "${hidden[floor]}")" "$(share "${hidden[pomvee]}")" "$(ratio "${hidden[pomvee]}" "${hidden[floor]}")"
-row "exec to first painted frame (median)" "${first_frame[floor]} ms" "${first_frame[pomvee]} ms" "$(ratio "${first_frame[pomvee]}" "${first_frame[floor]}")"
+exceeds() { awk -v r="$1" -v l="$2" 'BEGIN { exit !(r == "-" || r > l) }'; }
+limit() { exceeds "$1" "$2" && echo "over $2" || echo "within $2"; }
+ratio_row() {  # ratio_row NAME FLOOR POMVEE RATIO [LIMIT]
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:+$(limit "$4" "$5")}"
+}
+row "" "floor" "pomvee" "ratio" | sed 's/$/ limit |/'
+row "---" "---" "---" "---" | sed 's/$/ --- |/'
+peak_ratio=$(ratio "${peak[pomvee]}" "${peak[floor]}")
+pss_ratio=$(ratio "${pss[pomvee]}" "${pss[floor]}")
+shown_ratio=$(ratio "${shown[pomvee]}" "${shown[floor]}")
+frame_ratio=$(ratio "${first_frame[pomvee]}" "${first_frame[floor]}")
+ratio_row "peak resident memory (VmHWM)" "$(mib "${peak[floor]}")" "$(mib "${peak[pomvee]}")" "$peak_ratio" 1.10
+ratio_row "proportional set size (Pss)" "$(mib "${pss[floor]}")" "$(mib "${pss[pomvee]}")" "$pss_ratio" 1.25
+ratio_row "resident anonymous / file" "$(mib "${anon[floor]}") / $(mib "${file[floor]}")" "$(mib "${anon[pomvee]}") / $(mib "${file[pomvee]}")" "$(ratio "${anon[pomvee]}" "${anon[floor]}") / $(ratio "${file[pomvee]}" "${file[floor]}")"
+ratio_row "CPU shown (${shown[floor]} / ${shown[pomvee]} ticks)" "$(share "${shown[floor]}")" "$(share "${shown[pomvee]}")" "$shown_ratio" 0.60
+ratio_row "CPU hidden (${hidden[floor]} / ${hidden[pomvee]} ticks)" "$(share "${hidden[floor]}")" "$(share "${hidden[pomvee]}")" "$(ratio "${hidden[pomvee]}" "${hidden[floor]}")"
+ratio_row "exec to first painted frame (median)" "${first_frame[floor]} ms" "${first_frame[pomvee]} ms" "$frame_ratio" 1.15
 echo
+own_libraries=$(comm -13 "$E2E_WORK/floor.libs" "$E2E_WORK/pomvee.libs" | xargs)
 echo "libraries: floor $(wc -l <"$E2E_WORK/floor.libs"), pomvee $(wc -l <"$E2E_WORK/pomvee.libs"); pomvee's own:" \
-    $(comm -13 "$E2E_WORK/floor.libs" "$E2E_WORK/pomvee.libs")
+    "${own_libraries:-none}"
+over=0
+[[ -z $own_libraries ]] || over=1
+for checked in "$peak_ratio 1.10" "$pss_ratio 1.25" "$shown_ratio 0.60" "$frame_ratio 1.15"; do
+    exceeds $checked && over=1
+done
 
 # The first sound's set-up, in fresh processes, with the user's sound server if there is one.
 first_sound=$build/bench/floor/pomvee-first-sound
@@ -187,3 +207,9 @@ if [[ -z $wine && -x "$first_sound" ]]; then
         fi
     done
 fi
+
+if ((over)); then
+    echo "pomvee is over a limit (marked above)"
+    exit 3
+fi
+echo "pomvee is within every limit"
