@@ -7,8 +7,10 @@
 # one program at a time, RUNS starts each. pomvee starts as a user's day begins:
 # a named pet last saved a day ago, so its load reads, repairs and advances a
 # day; the floor with FLOOR_ARGS (default --text: it writes a line of text).
-# Prints, for each moment, the median time from exec (ms) and the step before
-# it; then exec to the frame on the screen and the ratio pomvee / floor.
+# Prints, for each moment, the median time from exec (ms), the step before it,
+# and the process's CPU time in that step (which a busy machine stretches far
+# less than the wall clock); then exec to the frame on the screen and the ratio
+# pomvee / floor.
 # Usage: bench/start_breakdown.sh [BUILD-DIR] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,7 +39,8 @@ yesterdays_pet() {
 
 # The device's body below the screen area differs from the empty desktop once painted.
 probe_x=$(((E2E_SCREEN_W - 340) / 2 + 170)) probe_y=$(((E2E_SCREEN_H - 450) / 2 + 380))
-declare -A at       # at[which/moment]: the runs' times from exec, in ms
+declare -A at       # at[which/moment]: the runs' times from exec, in microseconds
+declare -A cpu      # cpu[which/moment]: the process's CPU time then, in microseconds
 declare -A order    # order[which]: the moments in the order they came
 for which in floor pomvee; do
     for ((run = 1; run <= runs; run++)); do
@@ -56,11 +59,11 @@ for which in floor pomvee; do
         sleep 0.5  # what comes after the first frame is marked too
         kill "$pid" && wait "$pid" 2>/dev/null || true
         names=()
-        while read -r name ns; do
-            name=${name//_/ }
-            at[$which/$name]+=" $(((ns - start) / 1000)) "  # microseconds
+        while IFS=$'\t' read -r name ns used; do
+            at[$which/$name]+=" $(((ns - start) / 1000)) "
+            cpu[$which/$name]+=" $((used / 1000)) "
             names+=("$name")
-        done < <(sed 's/ \([0-9]*\)$/\t\1/; s/ /_/g; s/\t/ /' "$trace")
+        done < <(awk '{ used = $NF; ns = $(NF - 1); NF -= 2; print $0 "\t" ns "\t" used }' "$trace")
         at[$which/on screen]+=" $((shown * 1000)) "
         names+=("on screen")
         order[$which]=$(printf '%s\n' "${names[@]}")
@@ -70,16 +73,22 @@ done
 median_ms() {  # the median of microsecond values, in ms with one decimal
     printf '%s\n' $1 | sort -n | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000}'
 }
-row() { printf '| %s | %s | %s |\n' "$@"; }
+row() { printf '| %s | %s | %s | %s |\n' "$@"; }
 for which in floor pomvee; do
     echo
-    echo "$which, $runs starts (ms; from exec, and the step before each moment):"
-    row "moment" "from exec" "step"
-    row "---" "---" "---"
-    previous=0
+    echo "$which, $runs starts (medians in ms):"
+    row "moment" "from exec" "step" "CPU in the step"
+    row "---" "---" "---" "---"
+    previous=0 previous_cpu=0
     while IFS= read -r name; do
         now=$(median_ms "${at[$which/$name]}")
-        row "$name" "$now" "$(awk -v a="$now" -v b="$previous" 'BEGIN { printf "%.1f", a - b }')"
+        step_cpu=
+        if [[ -n ${cpu[$which/$name]:-} ]]; then
+            now_cpu=$(median_ms "${cpu[$which/$name]}")
+            step_cpu=$(awk -v a="$now_cpu" -v b="$previous_cpu" 'BEGIN { printf "%.1f", a - b }')
+            previous_cpu=$now_cpu
+        fi
+        row "$name" "$now" "$(awk -v a="$now" -v b="$previous" 'BEGIN { printf "%.1f", a - b }')" "$step_cpu"
         previous=$now
     done <<<"${order[$which]}"
 done

@@ -21,11 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 // The moments of the start, written as pomvee writes its own (bench/start_breakdown.sh):
-// "<name> <ns since the epoch>" to the file POMVEE_START_TRACE names. Kept here
+// "<name> <ns since the epoch> <CPU ns>" to the file POMVEE_START_TRACE names. Kept here
 // rather than linked from pomvee's libraries, so the floor stays the least a
 // Qt program is.
 void mark(const char* name) {
@@ -35,9 +36,17 @@ void mark(const char* name) {
     }();
     if (!file) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
+    long long cpu = -1;  // the process's CPU time, where the system gives it so
+#ifdef CLOCK_PROCESS_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0) {
+        cpu = t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+    }
+#endif
     std::fprintf(
-        file, "%s %lld\n", name,
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        file, "%s %lld %lld\n", name,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+        cpu);
     std::fflush(file);
 }
 

@@ -34,7 +34,16 @@ std::optional<std::string> SettingsStore::get(const std::string& key) const {
 }
 
 bool SettingsStore::set(const std::string& key, const std::string& value) {
-    settings_->setValue(keyOf(key), QString::fromStdString(value));
+    const QString name = keyOf(key);
+    const QString text = QString::fromStdString(value);
+    // A value the file already holds is not written again: every write locks,
+    // rewrites and flushes the file, and the program sets its preferences at
+    // each start. Not after a refused write, whose value is only in memory.
+    if (settings_->status() == QSettings::NoError && settings_->contains(name) &&
+        settings_->value(name).toString() == text) {
+        return true;
+    }
+    settings_->setValue(name, text);
     settings_->sync();  // a refused write shows up only when it reaches the disk
     return settings_->status() == QSettings::NoError && settings_->isWritable();
 }

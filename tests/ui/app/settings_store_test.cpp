@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "persist/pet_storage.h"
@@ -35,6 +36,31 @@ TEST(SettingsStore, AWriteThatCannotReachTheDiskIsRefused) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("blocked.ini"));
     SettingsStore store(dir.filePath("blocked.ini"));
     EXPECT_FALSE(store.set("pomvee.save.v2", "{}"));
+}
+
+// Each start sets the preferences again; only a change reaches the file.
+TEST(SettingsStore, WritesTheFileOnlyWhenAValueChanges) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("pomvee.ini");
+    SettingsStore store(ini);
+    ASSERT_TRUE(store.set("pomvee.shellColor", "blue"));
+    const auto fileText = [&ini] {
+        QFile file(ini);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    // A file changed behind the store's back shows whether it was written again.
+    const QByteArray marked = fileText() + "\n; marked\n";
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(marked);
+    }
+    EXPECT_TRUE(store.set("pomvee.shellColor", "blue"));
+    EXPECT_EQ(fileText(), marked);
+    EXPECT_TRUE(store.set("pomvee.shellColor", "red"));
+    EXPECT_EQ(SettingsStore(ini).get("pomvee.shellColor"), "red");
+    EXPECT_TRUE(store.set("pomvee.alwaysOnTop", ""));  // an empty value is a value too
+    EXPECT_EQ(SettingsStore(ini).get("pomvee.alwaysOnTop"), "");
 }
 
 TEST(SettingsStore, CarriesTheLocalStorageBackend) {
