@@ -8,9 +8,9 @@
 #include "desktop/busy_watch.h"
 #include "desktop/event_loop_channel.h"
 #include "desktop/host_event_bus.h"
-#include "desktop/instance_answers.h"
 #include "desktop/main_window.h"
 #include "desktop/platform_notification_sender.h"
+#include "desktop/program_start.h"
 #include "desktop/stacking_window_shell.h"
 #include "desktop/tray.h"
 #include "host/command_table.h"
@@ -92,7 +92,13 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
     ui::start_trace::mark("busy watch");
     p.stacking = std::make_unique<StackingWindowShell>(*p.shell, p.window, *p.busy);
     p.interface = std::make_unique<ui::InterfaceWiring>(ui::InterfaceServices{
-        *p.storage, *p.preferences, *p.stacking, p.events, p.channel.get(), p.busy.get()});
+        .storage = *p.storage,
+        .preferences = *p.preferences,
+        .window = *p.stacking,
+        .events = p.events,
+        .host = p.channel.get(),
+        .busy = p.busy.get(),
+    });
     p.window.setContent(p.interface->device());
     ui::start_trace::mark("device built");
     return std::unique_ptr<HostWiring>(new HostWiring(std::move(parts)));
@@ -103,25 +109,10 @@ HostWiring::HostWiring(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) 
 HostWiring::~HostWiring() = default;
 
 void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
-    MainWindow& window = parts_->window;
-    if (guard) {
-        answerLaterStarts(*guard, window, [this] {
-            saveNow();
-            QCoreApplication::exit(0);
-        });
-    }
-    saveWhenSessionEnds([this] { saveNow(); });
-    if (request == InstanceRequest::ShowInBackground) {
-        showInBackground(window);
-    } else {
-        window.showMainWindow();
-    }
-    ui::start_trace::mark("window shown");
-    parts_->interface->controller().start();
-}
-
-void HostWiring::saveNow() {
-    parts_->saveNow();
+    startProgram({.window = parts_->window,
+                  .controller = parts_->interface->controller(),
+                  .saveNow = [parts = parts_.get()] { parts->saveNow(); }},
+                 request, guard);
 }
 
 MainWindow& HostWiring::window() {

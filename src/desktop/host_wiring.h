@@ -32,8 +32,6 @@ class HostWiring {
   private:
     struct Parts;
     explicit HostWiring(std::unique_ptr<Parts> parts);
-    // The present pet on the disk before this returns.
-    void saveNow();
     std::unique_ptr<Parts> parts_;
 };
 

@@ -4,11 +4,12 @@
 
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_model.h"
+#include "ui/game/guess_game.h"
 
 namespace pomvee::ui {
 namespace {
 
-class ControllerActions final : public QObject, public DeviceModel {
+class ControllerActions final : public DeviceModel {
   public:
     explicit ControllerActions(AppController& controller) : controller_(controller) {}
 
@@ -39,13 +40,45 @@ class ControllerActions final : public QObject, public DeviceModel {
     AppController& controller_;
 };
 
+// The given timer, or one of its own in `own`.
+RestartableTimer& givenOrOwn(RestartableTimer* given, std::unique_ptr<RestartableTimer>& own) {
+    if (given) return *given;
+    own = std::make_unique<QtRestartableTimer>();
+    return *own;
+}
+
+// Everything behind one device, in the order it is made; it goes with the
+// device, after the device's widgets.
+class DeviceBackstage final : public QObject {
+  public:
+    DeviceBackstage(AppController& controller, const DeviceOptions& options)
+        : actions(controller),
+          game(givenOrOwn(options.gamePauseTimer, ownPauseTimer),
+               options.gameRandom ? options.gameRandom : systemUniformSource()),
+          navigation(NavigationServices{actions, game,
+                                        givenOrOwn(options.careReactionTimer, ownCareTimer),
+                                        givenOrOwn(options.gameReactionTimer, ownGameTimer)}) {}
+
+    std::unique_ptr<RestartableTimer> ownPauseTimer;
+    std::unique_ptr<RestartableTimer> ownCareTimer;
+    std::unique_ptr<RestartableTimer> ownGameTimer;
+    ControllerActions actions;
+    GuessGame game;
+    Navigation navigation;
+};
+
 }  // namespace
 
 std::unique_ptr<DeviceView> createControlledDevice(AppController& controller, QWidget* parent,
-                                                   DeviceViewOptions options) {
-    auto actions = std::make_unique<ControllerActions>(controller);
-    auto device = std::make_unique<DeviceView>(*actions, parent, std::move(options));
-    actions.release()->setParent(device.get());  // goes with the device
+                                                   DeviceOptions options) {
+    auto backstage = std::make_unique<DeviceBackstage>(controller, options);
+    auto device =
+        std::make_unique<DeviceView>(backstage->actions,
+                                     DeviceParts{.navigation = backstage->navigation,
+                                                 .game = backstage->game,
+                                                 .stageClock = std::move(options.stageClock)},
+                                     parent);
+    backstage.release()->setParent(device.get());
     DeviceView* shown = device.get();
     QObject::connect(&controller, &AppController::stateChanged, shown, &DeviceView::showState);
     QObject::connect(&controller, &AppController::shellColorChanged, shown, &DeviceView::refresh);

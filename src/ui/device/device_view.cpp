@@ -3,32 +3,28 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPixmapCache>
+#include <QWindow>
 
-#include <cmath>
+#include <algorithm>
+#include <utility>
 
 #include "sim/pet.h"
 #include "sim/pet_facts.h"
 #include "ui/device/device_button.h"
 #include "ui/device/device_model.h"
-#include "ui/device/flat_button.h"
 #include "ui/device/header_plate.h"
 #include "ui/device/icon_row.h"
 #include "ui/device/input_region.h"
 #include "ui/device/lights_overlay.h"
-#include "ui/device/line_icons.h"
 #include "ui/device/name_entry.h"
 #include "ui/device/shell_body.h"
 #include "ui/device/shell_menu.h"
 #include "ui/device/shell_painting.h"
-#include "ui/device/swatch.h"
 #include "ui/game/game_view.h"
 #include "ui/game/guess_game.h"
 #include "ui/kit/device_accessible.h"
@@ -63,31 +59,12 @@ QString stageAndForm(const sim::Pet& pet) {
 
 using namespace device_parts;
 
-DeviceView::DeviceView(DeviceModel& model, QWidget* parent, DeviceViewOptions options)
-    : QWidget(parent), model_(model), options_(std::move(options)) {
-    if (!options_.careReactionTimer) {
-        ownCareTimer_ = std::make_unique<QtRestartableTimer>();
-        options_.careReactionTimer = ownCareTimer_.get();
-    }
-    if (!options_.gameReactionTimer) {
-        ownGameTimer_ = std::make_unique<QtRestartableTimer>();
-        options_.gameReactionTimer = ownGameTimer_.get();
-    }
-    if (!options_.game) {
-        if (!options_.gamePauseTimer) {
-            ownPauseTimer_ = std::make_unique<QtRestartableTimer>();
-            options_.gamePauseTimer = ownPauseTimer_.get();
-        }
-        auto game = std::make_unique<GuessGame>(
-            *options_.gamePauseTimer,
-            options_.gameRandom ? options_.gameRandom : systemUniformSource());
-        guessGame_ = game.get();
-        ownGame_ = std::move(game);
-        options_.game = ownGame_.get();
-    }
-    navigation_ = std::make_unique<Navigation>(NavigationServices{
-        model_, *options_.game, *options_.careReactionTimer, *options_.gameReactionTimer});
-
+DeviceView::DeviceView(DeviceModel& model, DeviceParts parts, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      navigation_(parts.navigation),
+      game_(parts.game),
+      stageClock_(std::move(parts.stageClock)) {
     setFixedSize(g::kWindow);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -95,37 +72,36 @@ DeviceView::DeviceView(DeviceModel& model, QWidget* parent, DeviceViewOptions op
     setAccessibleName(QStringLiteral("Pomvee"));
     markAsDeviceRoot(this);
     build();
-    if (guessGame_) wireGuessGame();
+    wireGuessGame();
 
     // The device itself holds the focus at first, so no icon or button wears a
     // focus ring until the user tabs to it; the keys work either way.
     setFocus(Qt::OtherFocusReason);
-    navigation_->setChangeListener([this] { refresh(); });
-    qApp->installEventFilter(this);
+    navigation_.setChangeListener([this] { refresh(); });
     onStateChanged();
 }
 
 DeviceView::~DeviceView() {
-    qApp->removeEventFilter(this);
-    navigation_->setChangeListener({});
-    if (guessGame_) guessGame_->setHooks({});
+    if (inputWindow_) inputWindow_->removeEventFilter(this);
+    navigation_.setChangeListener({});
+    game_.setHooks({});
 }
 
 void DeviceView::wireGuessGame() {
-    gameView_ = new GameView(*guessGame_, nullptr, options_.stageClock);
+    gameView_ = new GameView(game_, nullptr, stageClock_);
     setViewWidget(ScreenView::Game, gameView_);
     gameView_->setPet(model_.pet());
-    guessGame_->setHooks({
+    game_.setHooks({
         .completed = [this](int correct) { model_.completeGame(correct); },
         .finished =
             [this](sim::GameOutcome outcome) {
-                navigation_->setGameReaction(outcome == sim::GameOutcome::Win ? Reaction::GameWin
-                                                                              : Reaction::GameLoss);
+                navigation_.setGameReaction(outcome == sim::GameOutcome::Win ? Reaction::GameWin
+                                                                             : Reaction::GameLoss);
             },
         .changed =
             [this] {
                 gameView_->refresh();
-                navigation_->onGameChanged();
+                navigation_.onGameChanged();
             },
     });
 }
@@ -172,7 +148,7 @@ void DeviceView::buildScreen() {
     screen_->setAccessibleName(QStringLiteral("Pet screen"));
     screen_->setGeometry(g::kInterior);
 
-    stage_ = new PetStage(screen_, options_.stageClock);
+    stage_ = new PetStage(screen_, stageClock_);
     stage_->setMode(StageMode::Pet);
     stage_->move(g::kPetView.topLeft());
     stage_->hide();
@@ -181,7 +157,7 @@ void DeviceView::buildScreen() {
     auto* statusPages = new StatusPages(screen_);
     statusPages->hide();
     views_[static_cast<std::size_t>(ScreenView::Status)] = statusPages;
-    auto* memorialPages = new MemorialPages(screen_, options_.stageClock);
+    auto* memorialPages = new MemorialPages(screen_, stageClock_);
     memorialPages->hide();
     views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
 
@@ -193,7 +169,7 @@ void DeviceView::buildScreen() {
 }
 
 void DeviceView::buildIconRows() {
-    auto select = [this](int index) { navigation_->select(index); };
+    auto select = [this](int index) { navigation_.select(index); };
     constexpr int top = static_cast<int>(kActionMenuSplit);
     constexpr int bottom = static_cast<int>(kActionMenuSize - kActionMenuSplit);
     topRow_ = new IconRow(screen_, g::iconRowBox(top, g::kTopRowTop), 0, top,
@@ -208,7 +184,8 @@ void DeviceView::buildReadouts() {
     readoutLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const TextBox::Look readoutLook = TextBox::boxed(
         style::font(style::kReadout), style::color(style::kInk), style::color(style::kGlass, 0xb8),
-        style::color(style::kBoxInk, 0x6b), QMarginsF(5, 3, 5, 3));
+        style::color(style::kBoxInk, 0x6b),
+        QMarginsF(g::kReadoutPadX, g::kReadoutPadY, g::kReadoutPadX, g::kReadoutPadY));
     int x = 0;
     for (std::size_t i = 0; i < readouts_.size(); ++i) {
         readouts_[i] = new TextBox(readoutLine_, readoutLook);
@@ -226,9 +203,10 @@ void DeviceView::buildReadouts() {
 // when there is no pet.
 void DeviceView::buildNotices() {
     errorStrip_ = new TextBox(
-        screen_, TextBox::boxed(style::font(style::kErrorStrip), style::color(style::kShellInk),
-                                style::color(style::kHighlight, 0xdb), rgba(0x44261794),
-                                QMarginsF(6, 3, 6, 3)));
+        screen_,
+        TextBox::boxed(style::font(style::kErrorStrip), style::color(style::kShellInk),
+                       style::color(style::kHighlight, 0xdb), rgba(0x44261794),
+                       QMarginsF(g::kErrorPadX, g::kErrorPadY, g::kErrorPadX, g::kErrorPadY)));
     const int errorHeight = errorStrip_->lineBoxHeight();
     errorStrip_->setGeometry(g::kErrorLeft, g::kInterior.height() - g::kErrorFootGap - errorHeight,
                              g::kErrorWidth, errorHeight);
@@ -240,7 +218,8 @@ void DeviceView::buildNotices() {
     messageLook.wrap = true;
     message_ = new TextBox(screen_, messageLook);
     markAsStatusMessage(message_);
-    message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size()).adjusted(12, 0, -12, 0));
+    message_->setGeometry(QRect(QPoint(0, 0), g::kInterior.size())
+                              .adjusted(g::kMessageSideGap, 0, -g::kMessageSideGap, 0));
 }
 
 void DeviceView::buildButtons() {
@@ -248,13 +227,12 @@ void DeviceView::buildButtons() {
     row->setAccessibleName(QStringLiteral("Device buttons"));
     row->setGeometry(g::kButtonRow.left(), g::kButtonRow.top() - kButtonFacePad,
                      g::kButtonRow.width(), g::kButtonRow.height() + 2 * kButtonFacePad);
-    const std::array<DeviceButton, 3> which{DeviceButton::A, DeviceButton::B, DeviceButton::C};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i] = new DeviceButtonWidget(row);
         buttons_[i]->move(g::kButtonLeft[i] - kButtonFacePad - row->x(),
                           g::kButtonTop[i] - kButtonFacePad - row->y());
         connect(buttons_[i], &QAbstractButton::clicked, this,
-                [this, b = which[i]] { navigation_->click(b); });
+                [this, b = kDeviceButtons[i]] { navigation_.click(b); });
     }
 }
 
@@ -292,8 +270,8 @@ void DeviceView::showState() {
 void DeviceView::onStateChanged() {
     const auto& pet = model_.pet();
     refreshing_ = true;
-    navigation_->onPetChanged(pet);
-    navigation_->setNameEntryShown(pet && isFreshEgg(*pet));
+    navigation_.onPetChanged(pet);
+    navigation_.setNameEntryShown(pet && isFreshEgg(*pet));
     refreshing_ = false;
     refresh();
 }
@@ -314,19 +292,23 @@ void DeviceView::refreshHeader() {
     nameText_->setText(pet ? QString::fromStdString(pet->name) : qs(sim::kDefaultPetName));
     statusText_->setText(pet ? stageAndForm(*pet) : QStringLiteral("loading"));
 
-    // Two columns 6 px apart, the pair centred; the name column carries the
-    // divider 7 px after the text.
-    const QRectF inner = QRectF(header_->rect()).adjusted(2 + 8, 2 + 3, -2 - 8, -2 - 3);
+    // The two columns side by side, the pair centred; the name column carries
+    // the divider after the text. Each column is a pixel wider than its text
+    // so that the last letter is never clipped.
+    constexpr int kInsetX = g::kPlateBorder + g::kPlatePadX;
+    constexpr int kInsetY = g::kPlateBorder + g::kPlatePadY;
+    const QRectF inner = QRectF(header_->rect()).adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
     const double nameWidth =
         QFontMetricsF(nameText_->look().font).horizontalAdvance(nameText_->text());
     const double statusWidth =
         QFontMetricsF(statusText_->look().font).horizontalAdvance(statusText_->text());
-    constexpr double kDivider = 7 + 1;
-    constexpr double kGap = 6;
+    constexpr double kSlack = 1;
+    constexpr double kDivider = g::kPlateDividerGap + g::kPlateDividerWidth;
+    constexpr double kGap = g::kPlateColumnGap;
     const double room = inner.width() - kGap;
-    double statusShown = std::min(statusWidth + 1, room / 2);
-    double nameShown = std::min(nameWidth + 1 + kDivider, room - statusShown);
-    statusShown = std::min(statusWidth + 1, room - nameShown);
+    double statusShown = std::min(statusWidth + kSlack, room / 2);
+    double nameShown = std::min(nameWidth + kSlack + kDivider, room - statusShown);
+    statusShown = std::min(statusWidth + kSlack, room - nameShown);
     const double left = inner.left() + (inner.width() - (nameShown + kGap + statusShown)) / 2;
     nameText_->setGeometry(
         QRectF(left, 0, nameShown - kDivider, header_->height()).toAlignedRect());
@@ -334,11 +316,11 @@ void DeviceView::refreshHeader() {
         QRectF(left + nameShown + kGap, 0, statusShown, header_->height()).toAlignedRect());
     const QFontMetricsF nameMetrics(nameText_->look().font);
     const double baseline = (header_->height() - nameMetrics.height()) / 2 + nameMetrics.ascent();
-    // The divider is as tall as the name's capitals (0.72 of its size) and
-    // stands a little below the baseline, as a stroke beside the text would.
     const double textSize = style::kPlateName.pixelSize;
-    header_->setDivider(QRectF(left + nameShown - kDivider + 7,
-                               baseline + 0.1 * textSize - 0.72 * textSize, 1, 0.72 * textSize));
+    header_->setDivider(
+        QRectF(left + nameShown - kDivider + g::kPlateDividerGap,
+               baseline + g::kPlateDividerDrop * textSize - g::kPlateDividerHeight * textSize,
+               g::kPlateDividerWidth, g::kPlateDividerHeight * textSize));
 }
 
 void DeviceView::refreshScreen() {
@@ -385,25 +367,25 @@ void DeviceView::refreshMessageAndNameEntry(ScreenMode content) {
 // The pet, or the view widget of the status, game or memorial view.
 void DeviceView::refreshViews(bool normal) {
     const auto& pet = model_.pet();
-    const ScreenView view = navigation_->view();
+    const ScreenView view = navigation_.view();
     const bool petView = normal && view == ScreenView::Pet;
     // The pet view opens afresh each time it comes back: its clocks start at 0.
     if (petView && stage_->isHidden()) stage_->resetClocks();
     stage_->setVisible(petView);
     if (petView) {
-        const StageReaction reaction = navigation_->stageReaction();
+        const StageReaction reaction = navigation_.stageReaction();
         stage_->setPet(pet);
         stage_->setReaction(reaction.reaction, reaction.reactionKey);
     }
     // The pages read the pet each time, so an open page follows it.
     if (auto* pages = qobject_cast<StatusPages*>(views_[std::size_t(ScreenView::Status)].data());
         pages && normal && view == ScreenView::Status) {
-        pages->setContent(pet, navigation_->statusPage());
+        pages->setContent(pet, navigation_.statusPage());
     }
     if (auto* pages =
             qobject_cast<MemorialPages*>(views_[std::size_t(ScreenView::Memorial)].data());
         pages && normal && view == ScreenView::Memorial) {
-        pages->setContent(pet, navigation_->memorialPage());
+        pages->setContent(pet, navigation_.memorialPage());
     }
     for (std::size_t i = 0; i < views_.size(); ++i) {
         if (views_[i])
@@ -412,13 +394,13 @@ void DeviceView::refreshViews(bool normal) {
 }
 
 void DeviceView::refreshIconRowsAndReadouts(bool normal) {
-    topRow_->setVisible(normal && navigation_->topRowShown());
-    bottomRow_->setVisible(normal && navigation_->bottomRowShown());
-    topRow_->setSelected(navigation_->selectedActionIndex());
-    bottomRow_->setSelected(navigation_->selectedActionIndex());
+    topRow_->setVisible(normal && navigation_.topRowShown());
+    bottomRow_->setVisible(normal && navigation_.bottomRowShown());
+    topRow_->setSelected(navigation_.selectedActionIndex());
+    bottomRow_->setSelected(navigation_.selectedActionIndex());
 
     readoutLine_->setVisible(normal);
-    const Readouts texts = navigation_->readouts();
+    const Readouts texts = navigation_.readouts();
     readouts_[0]->setText(QString::fromStdString(texts.attention));
     readouts_[1]->setText(QString::fromStdString(texts.selection));
     readouts_[2]->setText(QString::fromStdString(texts.caption));
@@ -433,9 +415,8 @@ void DeviceView::refreshIconRowsAndReadouts(bool normal) {
 }
 
 void DeviceView::refreshButtons() {
-    const std::array<DeviceButton, 3> which{DeviceButton::A, DeviceButton::B, DeviceButton::C};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setFace(navigation_->button(which[i]));
+        buttons_[i]->setFace(navigation_.button(kDeviceButtons[i]));
     }
 }
 
@@ -489,42 +470,65 @@ bool DeviceView::belongsHere(QObject* object) const {
     return widget && (widget == this || isAncestorOf(widget));
 }
 
-bool DeviceView::inputHasFocus() const {
-    QWidget* focus = QApplication::focusWidget();
+bool DeviceView::isInput(const QObject* focus) const {
     return focus && ((nameEntry_ && focus == nameEntry_->edit()) || focus == menu_->tick());
 }
 
 bool DeviceView::handleKey(int key) {
-    const auto button = buttonForKey(key, inputHasFocus());
+    return pressKey(key, QApplication::focusWidget());
+}
+
+bool DeviceView::pressKey(int key, const QObject* focus) {
+    const auto button = buttonForKey(key, isInput(focus));
     if (!button) return false;
-    navigation_->press(*button);
+    navigation_.press(*button);
     return true;
 }
 
+// The window that shows the device is known once it shows: the device may be
+// handed to a window after it was made, and Qt may make a window's native
+// window anew when it shows it again.
+void DeviceView::showEvent(QShowEvent* event) {
+    watchWindow();
+    QWidget::showEvent(event);
+}
+
+void DeviceView::watchWindow() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == inputWindow_) return;
+    if (inputWindow_) inputWindow_->removeEventFilter(this);
+    inputWindow_ = handle;
+    if (handle) handle->installEventFilter(this);
+}
+
+// The window's input before any widget in it sees it: each key press and
+// each pointer press comes here once, whichever control it then goes to.
 bool DeviceView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        keyInFlight_ = nullptr;
-    } else if (event->type() == QEvent::KeyPress && belongsHere(watched)) {
-        // The filter sees a key again for every parent it travels up to. It is
-        // judged once, where it was first delivered: Enter in the name box
-        // starts the pet there, and the box then hides, so judged again at the
-        // parent it would also count as button B.
-        if (event != keyInFlight_) {
-            keyInFlight_ = event;
-            keyInFlightForInput_ = inputHasFocus();
-        }
-        if (keyInFlightForInput_) return QWidget::eventFilter(watched, event);
-        // A handled key has no other effect: Enter never also clicks a focused button.
-        if (handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
-    } else if (event->type() == QEvent::MouseButtonPress && isShellMenuOpen() &&
-               belongsHere(watched)) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && widget != menu_ && !menu_->isAncestorOf(widget)) {
-            closeShellMenu();
+    if (watched == inputWindow_) {
+        if (event->type() == QEvent::KeyPress) {
+            if (windowKeyPress(*static_cast<QKeyEvent*>(event))) return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            windowMousePress(*static_cast<QMouseEvent*>(event));
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Judged before the focused control has it: Enter in the name box starts the
+// pet there, and the box then hides, so judged after it Enter would also be
+// button B. A handled key has no other effect: Enter never also clicks a
+// focused button.
+bool DeviceView::windowKeyPress(const QKeyEvent& key) {
+    QObject* focus = inputWindow_->focusObject();
+    return belongsHere(focus) && pressKey(key.key(), focus);
+}
+
+// A primary press anywhere on the device but the open shell menu closes it.
+void DeviceView::windowMousePress(const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton || !isShellMenuOpen()) return;
+    const QPoint at = mapFrom(window(), press.position().toPoint());
+    const QRect menu(menu_->mapTo(this, QPoint(0, 0)), menu_->size());
+    if (rect().contains(at) && !menu.contains(at)) closeShellMenu();
 }
 
 }  // namespace pomvee::ui

@@ -4,7 +4,8 @@
 // the pixel screen and the three buttons. It shows what its model and the
 // navigation hold, forwards clicks and keys to the navigation, moves itself (or
 // the window) when the shell is dragged, and opens the shell menu on a
-// secondary click.
+// secondary click. The navigation and the game behind it are made by the
+// program's wiring (ui/app/controller_actions.h) and handed in.
 
 #include <QImage>
 #include <QPointer>
@@ -12,14 +13,15 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/kit/device_geometry.h"
 #include "ui/navigation/navigation.h"
 
-class QLineEdit;
+class QWindow;
 
 namespace pomvee::ui {
 
@@ -39,15 +41,13 @@ class NameEntry;
 class LightsOverlay;
 }  // namespace device_parts
 
-// What the device may be given instead of its defaults (tests and tools).
-struct DeviceViewOptions {
-    RestartableTimer* careReactionTimer = nullptr;  // default: a QTimer
-    RestartableTimer* gameReactionTimer = nullptr;  // default: a QTimer
-    GameControl* game = nullptr;                    // default: the guessing game below
-    std::function<double()> stageClock;             // default: real time
-    // The default game's pauses and its source of uniform numbers in [0, 1).
-    RestartableTimer* gamePauseTimer = nullptr;  // default: a QTimer
-    std::function<double()> gameRandom = {};     // default: seeded from the system
+// What the device shows and drives besides its model. The wiring that makes
+// them keeps them until the device has gone; the navigation works for the
+// same model as the device, and plays `game`.
+struct DeviceParts {
+    Navigation& navigation;
+    GuessGame& game;                          // shown in the game view
+    std::function<double()> stageClock = {};  // the screen's animations; default: real time
 };
 
 // What fills the screen: a message, the name entry of a fresh egg, or the
@@ -58,11 +58,10 @@ class DeviceView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DeviceView(DeviceModel& model, QWidget* parent = nullptr,
-                        DeviceViewOptions options = {});
+    DeviceView(DeviceModel& model, DeviceParts parts, QWidget* parent = nullptr);
     ~DeviceView() override;
 
-    Navigation& navigation() { return *navigation_; }
+    Navigation& navigation() { return navigation_; }
 
     // The model's pet, loading state or error changed.
     void showState();
@@ -75,6 +74,8 @@ class DeviceView : public QWidget {
 
     // A key as if typed in the window (a Qt::Key value): runs its button's
     // press unless an input control has the focus. True when it was handled.
+    // Keys typed in the window that shows the device come here before the
+    // focused control sees them.
     bool handleKey(int key);
 
     // The whole window drawn at a device-pixel ratio, transparent outside the shell.
@@ -100,6 +101,7 @@ class DeviceView : public QWidget {
     void inputRegionChanged();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -119,18 +121,19 @@ class DeviceView : public QWidget {
     void refreshIconRowsAndReadouts(bool normal);
     void refreshButtons();
     void refreshMenu();
+    void watchWindow();
+    bool windowKeyPress(const QKeyEvent& key);
+    void windowMousePress(const QMouseEvent& press);
+    bool pressKey(int key, const QObject* focus);
     bool belongsHere(QObject* object) const;
-    bool inputHasFocus() const;
+    // The name box and the shell menu's tick take keys as typed.
+    bool isInput(const QObject* focus) const;
 
     DeviceModel& model_;
-    DeviceViewOptions options_;
-    std::unique_ptr<RestartableTimer> ownCareTimer_;
-    std::unique_ptr<RestartableTimer> ownGameTimer_;
-    std::unique_ptr<RestartableTimer> ownPauseTimer_;
-    std::unique_ptr<GameControl> ownGame_;
-    GuessGame* guessGame_ = nullptr;  // ownGame_, when the device made its own game
+    Navigation& navigation_;
+    GuessGame& game_;
+    std::function<double()> stageClock_;
     GameView* gameView_ = nullptr;
-    std::unique_ptr<Navigation> navigation_;
 
     device_parts::ShellBody* body_ = nullptr;
     TextBox* nameText_ = nullptr;
@@ -138,27 +141,26 @@ class DeviceView : public QWidget {
     device_parts::HeaderPlate* header_ = nullptr;
     QWidget* screen_ = nullptr;
     PetStage* stage_ = nullptr;
-    std::array<QPointer<QWidget>, 4> views_{};
+    std::array<QPointer<QWidget>, kScreenViewCount> views_{};
     device_parts::IconRow* topRow_ = nullptr;
     device_parts::IconRow* bottomRow_ = nullptr;
-    std::array<TextBox*, 3> readouts_{};
+    std::array<TextBox*, std::size(device_geometry::kReadoutWidths)> readouts_{};
     QWidget* readoutLine_ = nullptr;
     TextBox* errorStrip_ = nullptr;
     TextBox* message_ = nullptr;
     device_parts::NameEntry& nameEntry();
     device_parts::NameEntry* nameEntry_ = nullptr;  // made on first use
     device_parts::LightsOverlay* lightsOff_ = nullptr;
-    std::array<device_parts::DeviceButtonWidget*, 3> buttons_{};
+    std::array<device_parts::DeviceButtonWidget*, kDeviceButtons.size()> buttons_{};
     device_parts::ShellMenu* menu_ = nullptr;
 
     ScreenMode mode_ = ScreenMode::Message;
     std::optional<std::string> shownPetName_;
     bool refreshing_ = false;
 
-    // The key press on its way up through the widgets, and whether it started
-    // in an input control (compared by address only while it travels).
-    const QEvent* keyInFlight_ = nullptr;
-    bool keyInFlightForInput_ = false;
+    // The native window of the window that shows the device, whose input the
+    // device looks at first.
+    QPointer<QWindow> inputWindow_;
 };
 
 }  // namespace pomvee::ui

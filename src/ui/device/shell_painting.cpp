@@ -76,7 +76,7 @@ void paintNamePlate(QPainter& p) {
     p.fillPath(path.translated(0, 2).subtracted(path), rgba(0x4618322e));
     p.fillPath(path, rgba(0xb1306e61));
     p.fillPath(path.subtracted(path.translated(0, 1)), rgba(0xffffff3d));
-    p.fillPath(path.subtracted(plate.grown(-2).path()), rgba(0xffffff73));
+    p.fillPath(path.subtracted(plate.grown(-g::kPlateBorder).path()), rgba(0xffffff73));
 }
 
 void paintScreen(QPainter& p) {
@@ -116,7 +116,8 @@ void paintScreen(QPainter& p) {
 QRectF namePlateRect() {
     const double line = std::max(QFontMetricsF(style::font(style::kPlateName)).height(),
                                  QFontMetricsF(style::font(style::kPlateStatus)).height());
-    const double height = std::min(line + 2 * 3 + 2 * 2, g::kHeader.height());
+    const double height =
+        std::min(line + 2 * g::kPlatePadY + 2 * g::kPlateBorder, g::kHeader.height());
     return {g::kNamePlateColumn.left(), g::kHeader.top() + (g::kHeader.height() - height) / 2,
             g::kNamePlateColumn.width(), height};
 }

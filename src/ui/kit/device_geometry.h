@@ -17,6 +17,19 @@ inline constexpr int kShellBorder = 3;
 inline constexpr QRectF kGloss{31, 13, 248, 128};
 inline constexpr QRectF kHeader{48, 46, 214, 27};
 inline constexpr QRectF kNamePlateColumn{61, 46, 188, 27};
+// Inside the name plate: its border, the room between the border and the two
+// text columns (name and stage), the gap between the columns, and the divider
+// that ends the name column a gap after the name. The divider is as tall as
+// the name's capitals (a share of its text size) and reaches a little below
+// the baseline, as a stroke beside the text would.
+inline constexpr int kPlateBorder = 2;
+inline constexpr int kPlatePadX = 8;
+inline constexpr int kPlatePadY = 3;
+inline constexpr int kPlateColumnGap = 6;
+inline constexpr int kPlateDividerGap = 7;
+inline constexpr int kPlateDividerWidth = 1;
+inline constexpr double kPlateDividerHeight = 0.72;  // of the name's text size
+inline constexpr double kPlateDividerDrop = 0.1;     // of the name's text size
 inline constexpr QRect kScreen{39, 80, 232, 188};
 inline constexpr int kScreenBorder = 6;
 inline constexpr int kScreenRadius = 18;
@@ -44,9 +57,15 @@ inline constexpr int kReadoutsLeft = 9;
 inline constexpr int kReadoutsFootGap = 7;
 inline constexpr int kReadoutWidths[3] = {52, 82, 58};
 inline constexpr int kReadoutGap = 5;
+inline constexpr int kReadoutPadX = 5;
+inline constexpr int kReadoutPadY = 3;
 inline constexpr int kErrorLeft = 10;
 inline constexpr int kErrorWidth = 200;
 inline constexpr int kErrorFootGap = 34;
+inline constexpr int kErrorPadX = 6;
+inline constexpr int kErrorPadY = 3;
+// The message that fills the screen keeps this far from its sides.
+inline constexpr int kMessageSideGap = 12;
 inline constexpr QRect kNameEntry{22, 46, 176, 92};
 }  // namespace device_geometry
 

@@ -7,6 +7,8 @@
 // controller, the guessing game and the timers are reached through the small
 // interfaces below so that tests can stand in for each.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,7 @@ inline constexpr int kMemorialPageCount = 3;
 
 // What the screen's view slot holds when there is a pet and no name entry.
 enum class ScreenView { Pet, Status, Game, Memorial };
+inline constexpr std::size_t kScreenViewCount = static_cast<std::size_t>(ScreenView::Memorial) + 1;
 
 // The care kinds of Reaction come from presses of B, the game kinds from the end of a game.
 struct CareReaction {
@@ -80,6 +83,8 @@ struct Readouts {
 };
 
 enum class DeviceButton { A, B, C };
+// Left to right, as they sit on the device.
+inline constexpr std::array kDeviceButtons{DeviceButton::A, DeviceButton::B, DeviceButton::C};
 
 struct ButtonFace {
     std::string label;

@@ -55,9 +55,10 @@ class DeviceViewTest : public ::testing::Test, protected ControllerDoubles {
 
     DeviceView& make() {
         controller.start();
-        device = createControlledDevice(
-            controller, nullptr,
-            DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }});
+        device = createControlledDevice(controller, nullptr,
+                                        DeviceOptions{.careReactionTimer = &careTimer,
+                                                      .gameReactionTimer = &gameTimer,
+                                                      .stageClock = [this] { return stageTime; }});
         device->show();
         return *device;
     }
@@ -83,6 +84,9 @@ class DeviceViewTest : public ::testing::Test, protected ControllerDoubles {
         auto [w, p] = under(windowPos);
         QTest::mouseClick(w, button, {}, p);
     }
+    // A key typed as the window system delivers it: to the window, which
+    // hands it to the focused widget.
+    void typeInWindow(Qt::Key key) { QTest::keyClick(device->windowHandle(), key); }
     void contextClick(QPoint windowPos) {
         auto [w, p] = under(windowPos);
         QContextMenuEvent event(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
@@ -275,7 +279,7 @@ TEST_F(DeviceViewTest, TheNameEntryTakesTheFocusAndStartsOnEnter) {
     EXPECT_EQ(edit->text(), "Abcdefghijklmnop");                      // 16 characters at most
     EXPECT_EQ(device->navigation().selectedActionIndex(), selected);  // A and C typed, not pressed
 
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeInWindow(Qt::Key_Return);
     ASSERT_TRUE(controller.state().pet);
     EXPECT_EQ(controller.state().pet->name, "Abcdefghijklmnop");
     EXPECT_EQ(device->screenMode(), ScreenMode::Normal);
@@ -288,16 +292,16 @@ TEST_F(DeviceViewTest, KeysDriveTheNavigationUnlessAnInputHasTheFocus) {
     device->activateWindow();
     QApplication::setActiveWindow(device.get());
     const int start = device->navigation().selectedActionIndex();
-    QTest::keyClick(device.get(), Qt::Key_A);
+    typeInWindow(Qt::Key_A);
     EXPECT_EQ(device->navigation().selectedActionIndex(), (start + 1) % 11);
-    QTest::keyClick(device.get(), Qt::Key_Escape);
+    typeInWindow(Qt::Key_Escape);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
 
     device->openShellMenu();
     auto* tick = device->findChild<QCheckBox*>();
     ASSERT_TRUE(tick);
     tick->setFocus();
-    QTest::keyClick(tick, Qt::Key_A);
+    typeInWindow(Qt::Key_A);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
 }
 
@@ -322,9 +326,21 @@ TEST_F(DeviceViewTest, TheShellMenuOpensOnASecondaryClickAndClosesAfterItsChoice
     EXPECT_TRUE(controller.alwaysOnTop());
     EXPECT_FALSE(device->isShellMenuOpen());
 
+    // A press on the menu's own ground leaves it open (its release, a click
+    // beside the controls, closes it); a press beside it on the bare shell
+    // closes it at once.
     device->openShellMenu();
-    click(shell(20, 200));  // bare shell
+    QWidget* menu = named("Shell settings");
+    ASSERT_TRUE(menu);
+    const QPoint ground = menu->mapTo(device.get(), QPoint(3, 3));
+    QTest::mousePress(device->windowHandle(), Qt::LeftButton, {}, ground);
+    EXPECT_TRUE(device->isShellMenuOpen());
+    QTest::mouseRelease(device->windowHandle(), Qt::LeftButton, {}, ground);
     EXPECT_FALSE(device->isShellMenuOpen());
+    device->openShellMenu();
+    QTest::mousePress(device->windowHandle(), Qt::LeftButton, {}, shell(20, 200));
+    EXPECT_FALSE(device->isShellMenuOpen());
+    QTest::mouseRelease(device->windowHandle(), Qt::LeftButton, {}, shell(20, 200));
 }
 
 TEST_F(DeviceViewTest, DraggingTheBareShellMovesTheDeviceInsideTheWindow) {
@@ -409,7 +425,7 @@ TEST_F(DeviceViewTest, EnterIsAlwaysButtonBEvenOnAFocusedDeviceButton) {
     ASSERT_TRUE(c);
     c->setFocus();
     const int meals = controller.state().pet->og.careHistory.mealsFed;
-    QTest::keyClick(c, Qt::Key_Return);
+    typeInWindow(Qt::Key_Return);
     EXPECT_EQ(controller.state().pet->og.careHistory.mealsFed, meals + 1);
     EXPECT_EQ(device->navigation().selectedActionIndex(), 0);
 }
@@ -512,10 +528,12 @@ TEST_F(DeviceViewTest, EveryWordOfTheReadoutsFitsItsCellInTheFontFound) {
     ManualTimer pauses;
     storage.nextLoad = sim::setDeviceClock(sim::createPet(kT - 1, "Pip"), kT - 1);
     controller.start();
-    device = createControlledDevice(
-        controller, nullptr,
-        DeviceViewOptions{&careTimer, &gameTimer, nullptr, [this] { return stageTime; }, &pauses,
-                          [] { return 0.25; }});
+    device = createControlledDevice(controller, nullptr,
+                                    DeviceOptions{.careReactionTimer = &careTimer,
+                                                  .gameReactionTimer = &gameTimer,
+                                                  .stageClock = [this] { return stageTime; },
+                                                  .gamePauseTimer = &pauses,
+                                                  .gameRandom = [] { return 0.25; }});
     device->show();
     storage.complete();
     const QList<TextBox*> cells =

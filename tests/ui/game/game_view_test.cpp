@@ -58,11 +58,11 @@ struct Rig : ControllerDoubles {
         controller.start();
         device = createControlledDevice(
             controller, nullptr,
-            DeviceViewOptions{.careReactionTimer = &careTimer,
-                              .gameReactionTimer = &reactionTimer,
-                              .stageClock = [] { return 0.0; },
-                              .gamePauseTimer = &pauses,
-                              .gameRandom = [this] { return draws.at(nextDraw++); }});
+            DeviceOptions{.careReactionTimer = &careTimer,
+                          .gameReactionTimer = &reactionTimer,
+                          .stageClock = [] { return 0.0; },
+                          .gamePauseTimer = &pauses,
+                          .gameRandom = [this] { return draws.at(nextDraw++); }});
         device->show();
     }
     void startGame() {
