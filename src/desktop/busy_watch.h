@@ -1,8 +1,10 @@
 #pragma once
 
 // Whether the user is busy with something that fills a monitor (a game, a
-// film, a slide show), learned from the window system's own events or asked
-// at the moment it matters; nothing here wakes the program at idle.
+// film, a slide show), learned from the window system's own events or
+// gathered by refresh() at the moment it matters; the questions answer from
+// what is known and ask the system nothing. Nothing here wakes the program at
+// idle.
 
 #include <functional>
 #include <map>
@@ -16,7 +18,8 @@ namespace pomvee::desktop {
 
 class BusyWatch : public ui::UserBusy {
   public:
-    // True while a full-screen window is in front on the monitor that holds `window`.
+    // True while a full-screen window is in front on the monitor that holds
+    // `window` (the window's own place is read now; the desktop's is what is known).
     virtual bool fullScreenInFrontOf(const QWindow& window) = 0;
     // Puts `window`, just taken out of the top band, under the full-screen
     // window in front. Where the window manager keeps full-screen windows in
@@ -26,7 +29,8 @@ class BusyWatch : public ui::UserBusy {
     std::function<void()> watch(std::function<void()> changed) override;
 
   protected:
-    // Called by the platform's watch whenever what it knows has changed.
+    // Called by the platform's watch, from the event loop, whenever what it
+    // knows has changed.
     void announceChange();
 
   private:
@@ -39,6 +43,7 @@ class NeverBusy final : public BusyWatch {
   public:
     bool userBusy() override { return false; }
     bool fullScreenInFrontOf(const QWindow&) override { return false; }
+    void refresh() override {}
 };
 
 // The platform's watch: X11 under a window manager, Windows; else NeverBusy.

@@ -58,6 +58,10 @@ class X11BusyWatch final : public BusyWatch, public QAbstractNativeEventFilter {
 
     bool userBusy() override { return fullScreen_.has_value(); }
 
+    // The window manager's property events keep what is known current, and
+    // each is looked at as it comes: nothing is left to gather.
+    void refresh() override {}
+
     bool fullScreenInFrontOf(const QWindow& window) override {
         if (!fullScreen_) return false;
         const qreal ratio = window.devicePixelRatio();

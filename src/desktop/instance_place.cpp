@@ -17,6 +17,26 @@ constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kAlreadyExists = 183;
 }  // namespace
 
+std::string_view requestWord(InstanceRequest request) {
+    switch (request) {
+        case InstanceRequest::Show:
+            return "show";
+        case InstanceRequest::ShowInBackground:
+            return "background";
+        case InstanceRequest::Quit:
+            return "quit";
+    }
+    return "show";
+}
+
+std::optional<InstanceRequest> requestFromWord(std::string_view word) {
+    for (InstanceRequest request :
+         {InstanceRequest::Show, InstanceRequest::ShowInBackground, InstanceRequest::Quit}) {
+        if (word == requestWord(request)) return request;
+    }
+    return std::nullopt;
+}
+
 PlaceAnswer placeAnswerOf(bool handleMade, std::uint32_t lastError) {
     if (handleMade)
         return lastError == kAlreadyExists ? PlaceAnswer::AlreadyExists : PlaceAnswer::Made;

@@ -1,14 +1,29 @@
 #pragma once
 
 // The decisions of a start that asks for the program's place, over plain
-// facts (no Qt), so that each can be checked on its own under Wine. The
-// Windows side of single_instance_windows.cpp gathers the facts.
+// facts (no Qt), so that each can be checked on its own under Wine. Each
+// mechanism (instance_session_bus.cpp, instance_lock_socket.cpp,
+// instance_mutex_windows.cpp) gathers the facts; instance_claim.cpp decides.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pomvee::desktop {
+
+// What a start asks of the program.
+enum class InstanceRequest {
+    Show,              // show the window, raised and activated
+    ShowInBackground,  // show the window without taking the keyboard (sign-in start)
+    Quit,              // save the pet and end
+};
+
+// The word a request travels as, on every platform: "show", "background",
+// "quit" (also the session bus's action names), and back. A word of no request
+// is not ours.
+std::string_view requestWord(InstanceRequest request);
+std::optional<InstanceRequest> requestFromWord(std::string_view word);
 
 // What the system answered when this start asked to make the place.
 enum class PlaceAnswer {

@@ -1,10 +1,5 @@
 #include "desktop/single_instance.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
-#include <utility>
-
 namespace pomvee::desktop {
 
 InstanceRequest requestFromArguments(const QStringList& arguments) {
@@ -17,20 +12,6 @@ InstanceRequest requestFromArguments(const QStringList& arguments) {
             request = InstanceRequest::ShowInBackground;
     }
     return request;
-}
-
-void InstanceGuard::onRequest(std::function<void(InstanceRequest)> handler) {
-    handler_ = std::move(handler);
-    auto waiting = std::exchange(waiting_, {});
-    for (InstanceRequest request : waiting) handler_(request);
-}
-
-void InstanceGuard::deliver(InstanceRequest request) {
-    if (handler_) {
-        handler_(request);
-    } else {
-        waiting_.push_back(request);
-    }
 }
 
 int exitCodeOf(const InstanceClaim& claim) {

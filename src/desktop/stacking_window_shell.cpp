@@ -34,6 +34,9 @@ std::function<void()> StackingWindowShell::watchRefreshTriggers(std::function<vo
 
 void StackingWindowShell::apply(ui::Answer answer) {
     const QWindow* handle = window_.windowHandle();
+    // Asked afresh: where the system tells no change (Wine raises no window
+    // events), the moments the pet's stacking is decided still tell it.
+    busy_.refresh();
     const bool underFullScreen = handle && busy_.fullScreenInFrontOf(*handle);
     const bool onTop = chosen_ && !underFullScreen;
     if (applied_ == onTop) return answer(true);

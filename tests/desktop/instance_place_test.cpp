@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -52,6 +54,25 @@ TEST(InstancePlace, VerdictOfEachAnswer) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(claimVerdict(c.place, c.window, c.timeLeft), c.expected) << c.what;
+    }
+}
+
+TEST(InstancePlace, RequestsTravelAsWordsAndComeBack) {
+    // The words are what a start of another version sends: they stay as they are.
+    const struct {
+        InstanceRequest request;
+        std::string_view word;
+    } words[] = {
+        {InstanceRequest::Show, "show"},
+        {InstanceRequest::ShowInBackground, "background"},
+        {InstanceRequest::Quit, "quit"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(requestWord(w.request), w.word);
+        EXPECT_EQ(requestFromWord(w.word), w.request) << w.word;
+    }
+    for (std::string_view other : {"", "Show", "quit\n", "showx", "sho", "2", "activate"}) {
+        EXPECT_EQ(requestFromWord(other), std::nullopt) << other;
     }
 }
 

@@ -14,18 +14,23 @@ namespace {
 
 using StackingTest = QtAppTest;
 
-// A full-screen window in front of the pet's monitor, or not, as a test says.
+// A full-screen window in front of the pet's monitor, or not, as a test says;
+// the watch answers what its last refresh found.
 class TestBusyWatch final : public BusyWatch {
   public:
     bool overPet = false;
     int sentBelow = 0;
-    bool userBusy() override { return overPet; }
-    bool fullScreenInFrontOf(const QWindow&) override { return overPet; }
+    bool userBusy() override { return known_; }
+    bool fullScreenInFrontOf(const QWindow&) override { return known_; }
+    void refresh() override { known_ = overPet; }
     void stackBelowFullScreen(const QWindow&) override { ++sentBelow; }
     void set(bool value) {
         overPet = value;
         announceChange();
     }
+
+  private:
+    bool known_ = false;
 };
 
 // Records what reaches the real window.

@@ -5,8 +5,6 @@
 
 #include "ui/controller/network_return.h"
 
-#ifdef __linux__
-
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -25,8 +23,8 @@
 namespace pomvee::ui {
 namespace {
 
-constexpr unsigned kWatchedGroups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR |
-                                    RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+constexpr unsigned kWatchedGroups =
+    RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
 
 // A file descriptor closed with its owner.
 class Fd {
@@ -81,7 +79,8 @@ bool hasUsableDefaultRoute() {
         // The last part of a dump is a message of its own.
         const auto* last = reinterpret_cast<const nlmsghdr*>(chunk);
         bool done = false;
-        for (int left = static_cast<int>(got); NLMSG_OK(last, left); last = NLMSG_NEXT(last, left)) {
+        for (int left = static_cast<int>(got); NLMSG_OK(last, left);
+             last = NLMSG_NEXT(last, left)) {
             if (last->nlmsg_type == NLMSG_DONE || last->nlmsg_type == NLMSG_ERROR) done = true;
         }
         dump.append(chunk, static_cast<std::size_t>(got));
@@ -159,5 +158,3 @@ bool watchNetworkReturn(QObject& owner, std::function<void()> onReturn) {
 }
 
 }  // namespace pomvee::ui
-
-#endif  // __linux__

@@ -1,10 +1,9 @@
 // Platforms without a watch of their own tell nothing of the network's return.
 // A platform that gets one adds its file beside network_return_linux.cpp and
-// network_return_windows.cpp and leaves this one out.
+// network_return_windows.cpp, and src/ui/CMakeLists.txt picks it there instead
+// of this one.
 
 #include "ui/controller/network_return.h"
-
-#if !defined(__linux__) && !defined(_WIN32)
 
 namespace pomvee::ui {
 
@@ -13,5 +12,3 @@ bool watchNetworkReturn(QObject&, std::function<void()>) {
 }
 
 }  // namespace pomvee::ui
-
-#endif

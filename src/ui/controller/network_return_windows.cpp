@@ -4,8 +4,6 @@
 
 #include "ui/controller/network_return.h"
 
-#ifdef _WIN32
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -51,7 +49,8 @@ class NetworkReturnWatch final : public QObject {
   private:
     static void WINAPI onRouteChange(void* context, MIB_IPFORWARD_ROW2*, MIB_NOTIFICATION_TYPE) {
         auto* watch = static_cast<NetworkReturnWatch*>(context);
-        QMetaObject::invokeMethod(watch, [watch] { watch->judge(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            watch, [watch] { watch->judge(); }, Qt::QueuedConnection);
     }
 
     void judge() {
@@ -76,5 +75,3 @@ bool watchNetworkReturn(QObject& owner, std::function<void()> onReturn) {
 }
 
 }  // namespace pomvee::ui
-
-#endif

@@ -43,7 +43,11 @@ QuietWhileBusyDelivery::~QuietWhileBusyDelivery() {
 
 void QuietWhileBusyDelivery::deliverAttentionNotification(const AttentionDecision& decision) {
     // The desktop is asked only when there is something to say.
-    const bool busy = (audible(decision) || hold_.holding()) && busy_.userBusy();
+    bool busy = false;
+    if (audible(decision) || hold_.holding()) {
+        busy_.refresh();
+        busy = busy_.userBusy();
+    }
     delivery_.deliverAttentionNotification(hold_.admit(decision, busy));
     // Watched only while something waits, so a free desktop costs nothing.
     if (hold_.holding() && !stopWatch_) {
@@ -54,7 +58,9 @@ void QuietWhileBusyDelivery::deliverAttentionNotification(const AttentionDecisio
 }
 
 void QuietWhileBusyDelivery::busyMayHaveEnded() {
-    if (!hold_.holding() || busy_.userBusy()) return;
+    if (!hold_.holding()) return;
+    busy_.refresh();
+    if (busy_.userBusy()) return;
     std::optional<AttentionDecision> held = hold_.release();
     // Ended before delivering: the delivery may start another decision.
     if (stopWatch_) std::exchange(stopWatch_, {})();

@@ -16,8 +16,13 @@ namespace pomvee::ui {
 class UserBusy {
   public:
     virtual ~UserBusy() = default;
-    // Asked when something would be delivered; may ask the desktop there and then.
+    // From what the desktop has told and what refresh() last gathered; asks
+    // the desktop nothing itself.
     virtual bool userBusy() = 0;
+    // Gathers the desktop's facts now, where the moment matters (something is
+    // to be delivered). When the answer changed, the watchers are told from
+    // the event loop, never inside this call.
+    virtual void refresh() = 0;
     // Calls `changed` whenever the answer may have changed, until the returned
     // function ends the watch.
     virtual std::function<void()> watch(std::function<void()> changed) = 0;

@@ -52,10 +52,4 @@ std::unique_ptr<NoteOutput> loadAudioModuleOutput() {
     return nullptr;
 }
 
-#ifndef _WIN32
-std::unique_ptr<NoteOutput> createPlatformNoteOutput() {
-    return loadAudioModuleOutput();
-}
-#endif
-
 }  // namespace pomvee::ui

@@ -42,7 +42,8 @@ class FirstUseNoteOutput final : public NoteOutput {
 std::unique_ptr<NoteOutput> loadAudioModuleOutput();
 
 // The platform's own output, made on the first note: the audio module where
-// the sound stack is heavy (Linux), the wave-out API on Windows.
+// the sound stack is heavy (Linux; module_note_output.cpp), the wave-out API
+// on Windows (wave_out_output.cpp).
 std::unique_ptr<NoteOutput> createPlatformNoteOutput();
 
 }  // namespace pomvee::ui

@@ -1,7 +1,5 @@
 #include "ui/sound/wave_out_output.h"
 
-#ifdef _WIN32
-
 #include <QTimer>
 #include <QWinEventNotifier>
 #include <algorithm>
@@ -124,5 +122,3 @@ std::unique_ptr<NoteOutput> createPlatformNoteOutput() {
 }
 
 }  // namespace pomvee::ui
-
-#endif

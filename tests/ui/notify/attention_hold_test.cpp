@@ -12,14 +12,17 @@
 namespace pomvee::ui {
 namespace {
 
-// The desktop as the delivery sees it: busy or not, and its watchers.
+// The desktop as the delivery sees it: busy or not, and its watchers. Its
+// answer is what the last refresh found, so a delivery that asks without
+// refreshing sees an old one.
 class TestBusy final : public UserBusy {
   public:
     bool busy = false;
     int watching = 0;
     std::function<void()> changed;
 
-    bool userBusy() override { return busy; }
+    bool userBusy() override { return known_; }
+    void refresh() override { known_ = busy; }
     std::function<void()> watch(std::function<void()> onChange) override {
         ++watching;
         changed = std::move(onChange);
@@ -32,6 +35,9 @@ class TestBusy final : public UserBusy {
         busy = value;
         if (changed) changed();
     }
+
+  private:
+    bool known_ = false;
 };
 
 // One step of a script: a decision reaching the delivery, or the desktop's
