@@ -163,6 +163,9 @@ pass "a click on the device gives the window the keyboard"
 start=$(position)
 read -r x0 y0 <<<"$start"
 xdotool mousemove $(at "$BARE_SHELL") mousedown 1
+# The window manager follows the pointer from where it is when the program
+# asks it to: the hand moves once the press has been taken, as a hand does.
+sleep 0.3
 for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove_relative -- 12 8; sleep 0.02; done
 dropped="$((x0 + 120)) $((y0 + 80))"
 wait_until 30 eval 'xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0; [[ "$(position)" == "$dropped" ]]' ||

@@ -70,6 +70,9 @@ for grip in BARE_SHELL NAME_PLATE; do
     start=$(position)
     read -r sx sy <<<"$start"
     xdotool mousemove $(at "${!grip}") mousedown 1
+    # The window manager follows the pointer from where it is when the program
+    # asks it to: the hand moves once the press has been taken, as a hand does.
+    sleep 0.3
     glide 120 80
     # The move is the window manager's: wait until it has caught up with the
     # pointer, nudging the pointer so that it sees a last motion.

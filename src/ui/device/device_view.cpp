@@ -121,11 +121,7 @@ void DeviceView::build() {
     buildHeader();
     buildScreen();
     buildButtons();
-    menu_ = new ShellMenu(
-        body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
-        [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
-    menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
-    menu_->hide();
+    // The shell menu is made when it first opens: most starts never open it.
 }
 
 void DeviceView::buildHeader() {
@@ -157,9 +153,7 @@ void DeviceView::buildScreen() {
     auto* statusPages = new StatusPages(screen_);
     statusPages->hide();
     views_[static_cast<std::size_t>(ScreenView::Status)] = statusPages;
-    auto* memorialPages = new MemorialPages(screen_, stageClock_);
-    memorialPages->hide();
-    views_[static_cast<std::size_t>(ScreenView::Memorial)] = memorialPages;
+    // The memorial pages are made when a pet's memorial is first shown.
 
     buildIconRows();
     buildReadouts();
@@ -382,10 +376,15 @@ void DeviceView::refreshViews(bool normal) {
         pages && normal && view == ScreenView::Status) {
         pages->setContent(pet, navigation_.statusPage());
     }
-    if (auto* pages =
-            qobject_cast<MemorialPages*>(views_[std::size_t(ScreenView::Memorial)].data());
-        pages && normal && view == ScreenView::Memorial) {
-        pages->setContent(pet, navigation_.memorialPage());
+    if (normal && view == ScreenView::Memorial) {
+        auto& slot = views_[std::size_t(ScreenView::Memorial)];
+        if (!slot) {
+            slot = new MemorialPages(screen_, stageClock_);
+            slot->stackUnder(topRow_);  // under the icon rows, as every page
+        }
+        if (auto* pages = qobject_cast<MemorialPages*>(slot.data())) {
+            pages->setContent(pet, navigation_.memorialPage());
+        }
     }
     for (std::size_t i = 0; i < views_.size(); ++i) {
         if (views_[i])
@@ -421,14 +420,20 @@ void DeviceView::refreshButtons() {
 }
 
 void DeviceView::refreshMenu() {
-    menu_->show(model_.shellColor(), model_.alwaysOnTop());
+    if (menu_) menu_->show(model_.shellColor(), model_.alwaysOnTop());
 }
 
 bool DeviceView::isShellMenuOpen() const {
-    return menu_->isVisible();
+    return menu_ && menu_->isVisible();
 }
 
 void DeviceView::openShellMenu() {
+    if (!menu_) {
+        menu_ = new ShellMenu(
+            body_, [this](std::string_view key) { model_.changeShellColor(std::string(key)); },
+            [this](bool on) { model_.changeAlwaysOnTop(on); }, [this] { closeShellMenu(); });
+        menu_->move(g::kShellMenuLeft, g::kShellMenuTop);
+    }
     refreshMenu();
     menu_->setVisible(true);
     menu_->raise();
@@ -436,7 +441,7 @@ void DeviceView::openShellMenu() {
 }
 
 void DeviceView::closeShellMenu() {
-    menu_->setVisible(false);
+    if (menu_) menu_->setVisible(false);
     emit inputRegionChanged();
 }
 
@@ -471,7 +476,7 @@ bool DeviceView::belongsHere(QObject* object) const {
 }
 
 bool DeviceView::isInput(const QObject* focus) const {
-    return focus && ((nameEntry_ && focus == nameEntry_->edit()) || focus == menu_->tick());
+    return focus && ((nameEntry_ && focus == nameEntry_->edit()) || (menu_ && focus == menu_->tick()));
 }
 
 bool DeviceView::handleKey(int key) {
