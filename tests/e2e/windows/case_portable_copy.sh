@@ -7,7 +7,8 @@ zip_package=${SETUP%-setup.exe}-win64.zip
 portable="$C/users/$user/Portable"
 rm -rf "$portable"
 mkdir -p "$portable"
-unzip -q "$zip_package" -d "$portable" || fail "could not unpack the portable package"
+# CMake unpacks zip files too, and it is installed for the build already.
+(cd "$portable" && cmake -E tar xf "$zip_package") || fail "could not unpack the portable package"
 "$WINE" "$INSTDIR/pomvee.exe" --quit >/dev/null 2>&1 || fail "--quit did not end the pet"
 wait "$POMVEE_PID" 2>/dev/null || true
 (cd "$portable/Pomvee" && exec "$WINE" "$portable/Pomvee/pomvee.exe") >/dev/null 2>&1 &
