@@ -1,10 +1,21 @@
 #include "app/later_start.h"
 
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 #include "app/start_failure.h"
 
 namespace pomvee::app {
+namespace {
+
+// Through C's stderr rather than an iostream: a program that includes no
+// iostream sets up none of its streams and locales at start.
+void say(const std::string& line) {
+    std::fprintf(stderr, "pomvee: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 std::optional<int> endOfLaterStart(const desktop::InstanceClaim& claim,
                                    desktop::InstanceRequest request) {
@@ -15,24 +26,22 @@ std::optional<int> endOfLaterStart(const desktop::InstanceClaim& claim,
             return std::nullopt;
         case Outcome::Unavailable:
             if (quit) {
-                std::cerr << "pomvee: cannot reach a running program (" << claim.detail << ")"
-                          << std::endl;
+                say("cannot reach a running program (" + claim.detail + ")");
                 return 1;
             }
             // Better a pet without the guard than no pet at all.
-            std::cerr << "pomvee: cannot tell whether it already runs (" << claim.detail
-                      << "); starting anyway" << std::endl;
+            say("cannot tell whether it already runs (" + claim.detail + "); starting anyway");
             return std::nullopt;
         case Outcome::NoAnswer:
-            std::cerr << "pomvee: the running program: " << claim.detail << std::endl;
+            say("the running program: " + claim.detail);
             if (quit) return desktop::exitCodeOf(claim);
             return reportStartFailure(desktop::noAnswerReason(), false);
         case Outcome::OutOfReach:
-            std::cerr << "pomvee: the running program: " << claim.detail << std::endl;
+            say("the running program: " + claim.detail);
             if (quit) return desktop::exitCodeOf(claim);
             return reportStartFailure(desktop::outOfReachReason(), false);
         case Outcome::DidNotEnd:
-            std::cerr << "pomvee: the running program did not end in time" << std::endl;
+            say("the running program did not end in time");
             return desktop::exitCodeOf(claim);
         case Outcome::HandedOver:
         case Outcome::NotRunning:

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <iostream>
+#include <cstdio>
 
 #include "app/identity.h"
 
@@ -33,7 +33,9 @@ std::unique_ptr<QMessageBox> startFailureDialog(const std::string& reason, bool 
 }
 
 int reportStartFailure(const std::string& reason, bool trayMissing) {
-    std::cerr << startFailureLine(reason) << std::endl;
+    // C's stderr, not an iostream: see later_start.cpp.
+    std::fprintf(stderr, "%s\n", startFailureLine(reason).c_str());
+    std::fflush(stderr);
     startFailureDialog(reason, trayMissing)->exec();
     return 1;
 }

@@ -1,6 +1,6 @@
 #include "persist/pet_storage.h"
 
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 #include "persist/save_document.h"
@@ -92,7 +92,12 @@ std::string corruptCopyKey(sim::Timestamp now) {
 
 LocalStoreStorage::LocalStoreStorage(KeyValueStore& store, Diagnostic warn)
     : store_(store), warn_(std::move(warn)) {
-    if (!warn_) warn_ = [](std::string_view line) { std::cerr << line << '\n'; };
+    // C's stderr, not an iostream, whose set-up every program linking this would pay at start.
+    if (!warn_) {
+        warn_ = [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        };
+    }
 }
 
 void LocalStoreStorage::readText(ReadDone done) {
