@@ -2,7 +2,9 @@
  * under Wine takes no preloaded library): prints "saved MS" (the wall clock in
  * milliseconds since the epoch, as `date +%s%3N` gives it) and flushes for
  * every save file that lands in FOLDER, whether it is renamed into place or
- * written in place. Runs until it is ended.
+ * written in place. A close after writing counts only if the file was changed
+ * since: the program opens the replaced file again to flush it to the disk.
+ * Runs until it is ended.
  *   watch_saves FOLDER */
 #include <stdio.h>
 #include <string.h>
@@ -12,22 +14,29 @@
 
 static const char kSaveName[] = "save-v2.json";
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const int watch = inotify_init();
-    if (watch < 0 || inotify_add_watch(watch, argv[1], IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+    if (watch < 0 ||
+        inotify_add_watch(watch, argv[1], IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE) < 0) {
         perror("inotify");
         return 1;
     }
     printf("watching\n");
     fflush(stdout);
+    int modified = 0;
     char buffer[4096] __attribute__((aligned(__alignof__(struct inotify_event))));
     for (;;) {
         const ssize_t length = read(watch, buffer, sizeof buffer);
         if (length <= 0) return 1;
-        for (char *at = buffer; at < buffer + length;) {
-            const struct inotify_event *event = (const struct inotify_event *)at;
-            if (event->len > 0 && strcmp(event->name, kSaveName) == 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const struct inotify_event* event = (const struct inotify_event*)at;
+            if (event->len > 0 && strcmp(event->name, kSaveName) == 0 &&
+                (event->mask & IN_MODIFY)) {
+                modified = 1;
+            } else if (event->len > 0 && strcmp(event->name, kSaveName) == 0 &&
+                       ((event->mask & IN_MOVED_TO) || modified)) {
+                modified = 0;
                 struct timespec now;
                 clock_gettime(CLOCK_REALTIME, &now);
                 printf("saved %lld\n", (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000);
