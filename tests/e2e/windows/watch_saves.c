@@ -12,7 +12,7 @@
 
 static const char kSaveName[] = "save-v2.json";
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const int watch = inotify_init();
     if (watch < 0 || inotify_add_watch(watch, argv[1], IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
@@ -25,8 +25,8 @@ int main(int argc, char **argv) {
     for (;;) {
         const ssize_t length = read(watch, buffer, sizeof buffer);
         if (length <= 0) return 1;
-        for (char *at = buffer; at < buffer + length;) {
-            const struct inotify_event *event = (const struct inotify_event *)at;
+        for (char* at = buffer; at < buffer + length;) {
+            const struct inotify_event* event = (const struct inotify_event*)at;
             if (event->len > 0 && strcmp(event->name, kSaveName) == 0) {
                 struct timespec now;
                 clock_gettime(CLOCK_REALTIME, &now);
