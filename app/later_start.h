@@ -12,6 +12,7 @@ namespace pomvee::app {
 // The exit code when this start ends here; nothing when it goes on to run
 // the program (it holds the place, or no guard was to be had). A --quit start
 // always ends here and never shows a dialog: an installer waits for it.
-std::optional<int> endOfLaterStart(const desktop::InstanceClaim& claim, desktop::InstanceRequest request);
+std::optional<int> endOfLaterStart(const desktop::InstanceClaim& claim,
+                                   desktop::InstanceRequest request);
 
 }  // namespace pomvee::app

@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
+  clang-format  # scripts/check-format.sh
+  git  # the format check lists the tracked files
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-multimedia-dev dbus
   libxcb1-dev  # the busy-user watch talks to X11 through Qt's own xcb connection

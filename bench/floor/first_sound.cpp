@@ -36,8 +36,8 @@ struct Span {
     double cpuAtStart = cpuMs();
     Span() { wall.start(); }
     void print(const char* what) const {
-        std::printf("%s %.1f ms (CPU %.1f ms); ", what, static_cast<double>(wall.nsecsElapsed()) / 1e6,
-                    cpuMs() - cpuAtStart);
+        std::printf("%s %.1f ms (CPU %.1f ms); ", what,
+                    static_cast<double>(wall.nsecsElapsed()) / 1e6, cpuMs() - cpuAtStart);
     }
 };
 

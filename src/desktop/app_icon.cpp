@@ -34,7 +34,7 @@ void drawCreature(QPainter& p, const QRectF& screen) {
 constexpr int kLargestShownSizePx = 64;
 
 class AppIconEngine final : public QIconEngine {
-public:
+  public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         const int side = std::min(rect.width(), rect.height());
         if (side <= 0) return;

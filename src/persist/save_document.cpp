@@ -401,9 +401,9 @@ sim::OgState repairOgState(StoredValue stored, Timestamp limit, std::int64_t age
     og.sicknessSeverity = std::max(storedSeverity, og.isSick ? 1 : 0);
 
     if (!unset) og.clockSetAt = timeOrLimit("clockSetAt");
-    og.unpausedAgeMs =
-        unset ? 0
-              : wholeInRange(at("unpausedAgeMs"), std::int64_t{0}, sim::kMaxUnpausedAgeMs, ageHintMs);
+    og.unpausedAgeMs = unset ? 0
+                             : wholeInRange(at("unpausedAgeMs"), std::int64_t{0},
+                                            sim::kMaxUnpausedAgeMs, ageHintMs);
     og.weightLb = weightOr(at("weightLb"), sim::kNewPetWeightLb);
     og.hungerHearts = wholeInRange(at("hungerHearts"), 0, sim::kMaxHearts, sim::kMaxHearts);
     og.happyHearts = wholeInRange(at("happyHearts"), 0, sim::kMaxHearts, sim::kMaxHearts);

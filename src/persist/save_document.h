@@ -22,7 +22,6 @@ inline constexpr int kSchemaVersion = 2;
 inline constexpr std::string_view kRootNotObjectMessage = "Save root must be an object.";
 inline constexpr std::string_view kUnsupportedVersionMessage = "Unsupported save schema version.";
 
-
 struct SaveDocument {
     int schemaVersion = kSchemaVersion;
     sim::Pet pet;

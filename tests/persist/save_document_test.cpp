@@ -24,10 +24,10 @@ using sim::AttentionKind;
 using sim::CharacterForm;
 using sim::ClockState;
 using sim::DeathCause;
+using sim::kMaxUnpausedAgeMs;
 using sim::Pet;
 using sim::Timestamp;
 using sim::WeightSample;
-using sim::kMaxUnpausedAgeMs;
 
 constexpr Timestamp kNow = 1750000000000;
 constexpr Timestamp kBorn = kNow - 10 * sim::kMsPerDay;

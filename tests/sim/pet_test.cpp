@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fixtures.h"
-#include "word_round_trip.h"
 #include "sim/pet.h"
 #include "sim/rounding.h"
+#include "word_round_trip.h"
 
 namespace pomvee::sim {
 namespace {

@@ -50,8 +50,8 @@ void boxBlurPass(QImage& img, int radius, bool horizontal) {
 
 void blur(QImage& img, double sigmaPx) {
     if (sigmaPx < 0.5) return;
-    const int radius = std::max(
-        1, static_cast<int>(std::lround((std::sqrt(4 * sigmaPx * sigmaPx + 1) - 1) / 2)));
+    const int radius =
+        std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigmaPx * sigmaPx + 1) - 1) / 2)));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlurPass(img, radius, true);
         boxBlurPass(img, radius, false);

@@ -21,7 +21,7 @@ std::string waitText(int minutes);              // "45m", "2h", "1h 5m", "25h"
 std::string ageDaysText(std::int64_t ageMs);    // "12d"
 std::string formText(sim::CharacterForm form);  // first hyphen shown as a blank
 std::string blankFirstHyphen(std::string text);
-std::string causeText(sim::DeathCause cause);   // "Old age", "Excess weight", ...
+std::string causeText(sim::DeathCause cause);  // "Old age", "Excess weight", ...
 
 // An age split for the three badges of status page 0; never negative.
 struct AgeParts {

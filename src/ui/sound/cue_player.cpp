@@ -34,8 +34,9 @@ void QtOneShotTimers::callAfter(int delayMs, std::function<void()> call) {
 }
 
 std::unique_ptr<SoundCues> createAudioSoundCues() {
-    return std::make_unique<CuePlayer>(std::make_unique<FirstUseNoteOutput>(createPlatformNoteOutput),
-                                       std::make_unique<QtOneShotTimers>());
+    return std::make_unique<CuePlayer>(
+        std::make_unique<FirstUseNoteOutput>(createPlatformNoteOutput),
+        std::make_unique<QtOneShotTimers>());
 }
 
 }  // namespace pomvee::ui

@@ -71,8 +71,8 @@ static int open_window(int covering) {
         covering ? CreateWindowExW(0, type.lpszClassName, kCoverTitle, WS_POPUP, 0, 0,
                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                    NULL, NULL, type.hInstance, NULL)
-                 : CreateWindowExW(0, type.lpszClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, 20,
-                                   20, 400, 300, NULL, NULL, type.hInstance, NULL);
+                 : CreateWindowExW(0, type.lpszClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, 20, 20,
+                                   400, 300, NULL, NULL, type.hInstance, NULL);
     if (!window) return 1;
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -89,13 +89,13 @@ static int open_window(int covering) {
 }
 
 struct search {
-    const wchar_t *title;
+    const wchar_t* title;
     int min_size;
     HWND found;
 };
 
 static BOOL CALLBACK visit(HWND window, LPARAM data) {
-    struct search *search = (struct search *)data;
+    struct search* search = (struct search*)data;
     wchar_t text[64];
     RECT rect;
     if (IsWindowVisible(window) && GetWindowTextW(window, text, 64) > 0 &&
@@ -107,7 +107,7 @@ static BOOL CALLBACK visit(HWND window, LPARAM data) {
     return TRUE;
 }
 
-static HWND shown_window(const wchar_t *title, int min_size) {
+static HWND shown_window(const wchar_t* title, int min_size) {
     struct search search = {title, min_size, NULL};
     EnumWindows(visit, (LPARAM)&search);
     return search.found;
@@ -115,7 +115,8 @@ static HWND shown_window(const wchar_t *title, int min_size) {
 
 /* Whether `upper` comes before `lower` in the top-level stacking order. */
 static int stacked_above(HWND upper, HWND lower) {
-    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window;
+         window = GetWindow(window, GW_HWNDNEXT))
         if (window == lower) return 1;
     return 0;
 }
@@ -126,7 +127,7 @@ static DWORD pet_process(HWND window) {
     return process;
 }
 
-static int state(const wchar_t *title) {
+static int state(const wchar_t* title) {
     /* The program's tray icon and hidden helpers carry its title too, but are small. */
     HWND window = shown_window(title, 200);
     if (!window) return 2;
@@ -140,9 +141,11 @@ static int state(const wchar_t *title) {
         GetClassNameW(front, front_type, 64);
         GetWindowThreadProcessId(front, &front_process);
     }
-    printf("topmost=%d front=%d over-cover=%d (foreground: \"%ls\" %ls of process %lu; the pet's %lu)\n",
-           topmost, front == window, cover ? stacked_above(window, cover) : 0, front_title,
-           front_type, front_process, pet_process(window));
+    printf(
+        "topmost=%d front=%d over-cover=%d (foreground: \"%ls\" %ls of process %lu; the pet's "
+        "%lu)\n",
+        topmost, front == window, cover ? stacked_above(window, cover) : 0, front_title, front_type,
+        front_process, pet_process(window));
     return 0;
 }
 
@@ -151,7 +154,7 @@ static BOOL CALLBACK count_balloon(HWND window, LPARAM count) {
     if (IsWindowVisible(window) && GetClassNameW(window, type, 32) > 0 &&
         lstrcmpiW(type, L"tooltips_class32") == 0 &&
         (GetWindowLongW(window, GWL_STYLE) & 0x40 /* TTS_BALLOON */))
-        ++*(int *)count;
+        ++*(int*)count;
     return TRUE;
 }
 
@@ -168,7 +171,7 @@ static BOOL CALLBACK tell_session(HWND window, LPARAM event) {
     return TRUE;
 }
 
-int wmain(int argc, wchar_t **argv) {
+int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && lstrcmpW(argv[1], L"cover") == 0) return open_window(1);
     if (argc == 2 && lstrcmpW(argv[1], L"window") == 0) return open_window(0);
     if (argc == 3 && lstrcmpW(argv[1], L"state") == 0) return state(argv[2]);
@@ -191,7 +194,8 @@ int wmain(int argc, wchar_t **argv) {
     }
     if (argc == 2 && lstrcmpW(argv[1], L"settings") == 0) {
         DWORD_PTR result;
-        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                            &result);
         return 0;
     }
     return 2;

@@ -13,14 +13,14 @@ static HWND found;
 static BOOL CALLBACK visit(HWND window, LPARAM title) {
     wchar_t text[64];
     if (IsWindowVisible(window) && GetWindowTextW(window, text, 64) > 0 &&
-        lstrcmpW(text, (const wchar_t *)title) == 0) {
+        lstrcmpW(text, (const wchar_t*)title) == 0) {
         found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-int wmain(int argc, wchar_t **argv) {
+int wmain(int argc, wchar_t** argv) {
     if (argc != 2 && !(argc == 3 && lstrcmpW(argv[2], L"cancel") == 0)) return 2;
     const int cancelled = argc == 3;
     EnumWindows(visit, (LPARAM)argv[1]);

@@ -6,16 +6,17 @@
  * Exits 1 when the mutex could not be made, 2 on bad arguments. */
 #include <stdio.h>
 #include <windows.h>
-#include <sddl.h>
 
-int wmain(int argc, wchar_t **argv) {
+#include <sddl.h> /* after windows.h, whose types it uses */
+
+int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;
     HANDLE token;
     DWORD size = 0;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 1;
     GetTokenInformation(token, TokenUser, NULL, 0, &size);
-    TOKEN_USER *user = (TOKEN_USER *)HeapAlloc(GetProcessHeap(), 0, size);
-    wchar_t *sid = NULL;
+    TOKEN_USER* user = (TOKEN_USER*)HeapAlloc(GetProcessHeap(), 0, size);
+    wchar_t* sid = NULL;
     if (!user || !GetTokenInformation(token, TokenUser, user, size, &size) ||
         !ConvertSidToStringSidW(user->User.Sid, &sid))
         return 1;

@@ -14,7 +14,7 @@ static BOOL CALLBACK one(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR unu
     return TRUE;
 }
 
-int wmain(int argc, wchar_t **argv) {
+int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;
     HMODULE module =
         LoadLibraryExW(argv[1], NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -23,7 +23,7 @@ int wmain(int argc, wchar_t **argv) {
     printf("manifests=%d\n", count);
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
     if (!found) return 1;
-    const char *text = (const char *)LockResource(LoadResource(module, found));
+    const char* text = (const char*)LockResource(LoadResource(module, found));
     fwrite(text, 1, SizeofResource(module, found), stdout);
     return 0;
 }
