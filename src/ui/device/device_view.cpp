@@ -476,7 +476,8 @@ bool DeviceView::belongsHere(QObject* object) const {
 }
 
 bool DeviceView::isInput(const QObject* focus) const {
-    return focus && ((nameEntry_ && focus == nameEntry_->edit()) || (menu_ && focus == menu_->tick()));
+    return focus &&
+           ((nameEntry_ && focus == nameEntry_->edit()) || (menu_ && focus == menu_->tick()));
 }
 
 bool DeviceView::handleKey(int key) {
