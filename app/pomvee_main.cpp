@@ -11,13 +11,17 @@
 #include "app/start_failure.h"
 #include "desktop/host_wiring.h"
 #include "desktop/instance_answers.h"
+#include "desktop/one_heap.h"
+#include "ui/kit/device_style.h"
 #include "ui/kit/start_trace.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
     ui::start_trace::mark("main");
+    desktop::shareOneHeap();
     QApplication app(argc, argv);
     ui::start_trace::mark("application");
+    const auto systemFonts = ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
     const auto request = desktop::requestFromArguments(app.arguments());

@@ -10,11 +10,15 @@
 #include "app/identity.h"
 #include "app/later_start.h"
 #include "desktop/instance_answers.h"
+#include "desktop/one_heap.h"
 #include "desktop/standalone_wiring.h"
+#include "ui/kit/device_style.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
+    desktop::shareOneHeap();
     QApplication app(argc, argv);
+    const auto systemFonts = ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     // Its own place: its store is its own.
     const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";

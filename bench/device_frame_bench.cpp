@@ -55,8 +55,10 @@ BENCHMARK(BM_DeviceFrame)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_ShellLayer(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100;
+    const QRectF plate = ui::namePlateRect();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ui::renderShellLayer({Qt::magenta, Qt::red, Qt::darkRed}, ratio));
+        benchmark::DoNotOptimize(
+            ui::renderShellLayer({Qt::magenta, Qt::red, Qt::darkRed}, plate, ratio));
     }
 }
 BENCHMARK(BM_ShellLayer)->Arg(100)->Arg(200)->ArgName("ratio_pct")->Unit(benchmark::kMillisecond);

@@ -39,7 +39,24 @@ ShellBody::ShellBody(QWidget* device, QPoint restingOrigin, Hooks hooks)
 void ShellBody::setShellColor(const std::string& key) {
     if (key == key_) return;
     key_ = key;
+    prepareLayer();
     update();
+}
+
+QString ShellBody::layerKey(double dpr) const {
+    return QStringLiteral("pomvee-shell-%1-%2").arg(qs(key_)).arg(dpr);
+}
+
+void ShellBody::prepareLayer() {
+    const double dpr = devicePixelRatioF();
+    QString key = layerKey(dpr);
+    if (QPixmap cached; QPixmapCache::find(key, &cached)) return;
+    if (pending_ && pending_->key == key) return;
+    pending_ = PendingLayer{
+        std::move(key),
+        std::async(std::launch::async, [colors = colorsOf(key_), plate = namePlateRect(), dpr] {
+            return renderShellLayer(colors, plate, dpr);
+        })};
 }
 
 void ShellBody::paintEvent(QPaintEvent*) {
@@ -47,11 +64,16 @@ void ShellBody::paintEvent(QPaintEvent*) {
     start_trace::markOnce(traced, "first paint");
     QPainter p(this);
     const double dpr = paintRatio(p);
-    const QString cacheKey = QStringLiteral("pomvee-shell-%1-%2").arg(qs(key_)).arg(dpr);
+    const QString key = layerKey(dpr);
     QPixmap layer;
-    if (!QPixmapCache::find(cacheKey, &layer)) {
-        layer = renderShellLayer(colorsOf(key_), dpr);
-        QPixmapCache::insert(cacheKey, layer);
+    if (!QPixmapCache::find(key, &layer)) {
+        // A layer prepared for another colour or ratio is of no use now.
+        QImage image = pending_ && pending_->key == key
+                           ? pending_->image.get()
+                           : renderShellLayer(colorsOf(key_), namePlateRect(), dpr);
+        pending_.reset();
+        layer = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, layer);
     }
     p.drawPixmap(0, 0, layer);
 }

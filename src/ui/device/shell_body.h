@@ -4,7 +4,11 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <QImage>
+#include <QString>
+
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -44,6 +48,11 @@ class ShellBody : public QWidget {
 
   private:
     bool startsDrag(QPoint shellPos) const;
+    QString layerKey(double devicePixelRatio) const;
+    // Starts painting the layer for the present colour on a thread of its own,
+    // so that the next paint (the program's first frame, above all) only
+    // waits for what is left of it.
+    void prepareLayer();
 
     QPoint restingOrigin_;
     Hooks hooks_;
@@ -58,6 +67,11 @@ class ShellBody : public QWidget {
     };
     std::optional<Drag> drag_;
     int pressCount_ = 0;
+    struct PendingLayer {
+        QString key;
+        std::future<QImage> image;
+    };
+    std::optional<PendingLayer> pending_;
 };
 
 }  // namespace pomvee::ui::device_parts

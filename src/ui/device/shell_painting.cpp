@@ -70,8 +70,8 @@ void paintGloss(QPainter& p) {
     fillRadial(p, area, g::kGloss, {0.30, 0.28}, 0.16, rgba(0xffffff80));
 }
 
-void paintNamePlate(QPainter& p) {
-    const RoundBox plate{namePlateRect(), 8, 8};
+void paintNamePlate(QPainter& p, const QRectF& box) {
+    const RoundBox plate{box, 8, 8};
     const QPainterPath path = plate.path();
     p.fillPath(path.translated(0, 2).subtracted(path), rgba(0x4618322e));
     p.fillPath(path, rgba(0xb1306e61));
@@ -122,7 +122,7 @@ QRectF namePlateRect() {
             g::kNamePlateColumn.width(), height};
 }
 
-QPixmap renderShellLayer(const ShellColors& colors, double dpr) {
+QImage renderShellLayer(const ShellColors& colors, const QRectF& plate, double dpr) {
     QImage img((QSizeF(g::kShell) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
@@ -130,10 +130,10 @@ QPixmap renderShellLayer(const ShellColors& colors, double dpr) {
     p.setRenderHint(QPainter::Antialiasing);
     paintShell(p, colors);
     paintGloss(p);
-    paintNamePlate(p);
+    paintNamePlate(p, plate);
     paintScreen(p);
     p.end();
-    return QPixmap::fromImage(std::move(img));
+    return img;
 }
 
 QImage renderLightsOffOverlay(double dpr) {

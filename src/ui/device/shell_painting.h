@@ -24,8 +24,10 @@ struct ShellColors {
 // spacing and border, centred in the header.
 QRectF namePlateRect();
 
-// The static layer of the whole shell box, at the given device-pixel ratio.
-QPixmap renderShellLayer(const ShellColors& colors, double devicePixelRatio);
+// The static layer of the whole shell box, at the given device-pixel ratio,
+// with the name plate in `plate` (namePlateRect()). Touches no font, so it
+// may run on any thread.
+QImage renderShellLayer(const ShellColors& colors, const QRectF& plate, double devicePixelRatio);
 
 // The lights-off overlay for the screen interior, to be multiplied onto it.
 QImage renderLightsOffOverlay(double devicePixelRatio);

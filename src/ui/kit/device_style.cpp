@@ -43,6 +43,12 @@ QString fallbackFamily() {
 
 }  // namespace
 
+std::future<void> readSystemFontsInBackground() {
+    // The font database is thread-safe: whichever asks first fills it, and a
+    // request from the interface meanwhile waits for the same fill.
+    return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
+}
+
 QFont deviceFont(double pixelSize, int weight, bool capitals) {
     QFont font;
     // The system's interface font and any sans-serif stay behind the

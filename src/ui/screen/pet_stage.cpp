@@ -136,11 +136,14 @@ void PetStage::drawFrame(double elapsedMs) {
 }
 
 const SceneBuffer& PetStage::buffer() const {
-    static const SceneBuffer transparent{};  // before the first frame
+    // Before the first frame. Not const, so that it lies in zero-filled memory
+    // that costs nothing until touched, not in the program's image.
+    static SceneBuffer transparent;
     return buffer_ ? *buffer_ : transparent;
 }
 
 void PetStage::paintEvent(QPaintEvent*) {
+    if (!buffer_) return;  // no frame drawn yet: nothing to show
     QPainter painter(this);
     // The engine's device is what is really painted on: the window's backing
     // store, or an image when the widget is rendered into one of its own ratio.
