@@ -32,7 +32,10 @@ InterfaceWiring::InterfaceWiring(InterfaceServices services)
           .tickTimer = *tickTimer_,
       })) {
     device_ = createControlledDevice(*controller_).release();
-    prompt_->setTarget(new DevicePermissionPrompt(*device_));
+    // The card lives on the device, which deletes it with itself.
+    prompt_->setMaker([device = device_]() -> PermissionPrompt* {
+        return device ? new DevicePermissionPrompt(*device) : nullptr;
+    });
 }
 
 QWidget* InterfaceWiring::device() const {

@@ -46,16 +46,20 @@ class UnansweredPermissionPrompt final : public PermissionPrompt {
 };
 
 // Stands in for a prompt that exists only later: the notifier is made before
-// the device that asks. Until the device is set, the question stays open.
+// the device that asks, and the device's card is made when first asked for
+// (most runs never ask). Until the maker is set, the question stays open.
 class LatePermissionPrompt final : public PermissionPrompt {
   public:
-    void setTarget(PermissionPrompt* target) { target_ = target; }
+    using Maker = std::function<PermissionPrompt*()>;
+    void setMaker(Maker make) { make_ = std::move(make); }
     void ask(PermissionAnswer answer) override {
+        if (!target_ && make_) target_ = make_();
         if (target_) return target_->ask(std::move(answer));
         answer(NotificationPermission::Undecided);
     }
 
   private:
+    Maker make_;
     PermissionPrompt* target_ = nullptr;
 };
 

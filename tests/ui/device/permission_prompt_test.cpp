@@ -60,13 +60,20 @@ TEST_F(PermissionPromptTest, TheAnswerIsKeptSoTheUserIsAskedOnce) {
     NotificationPermission got = NotificationPermission::Undecided;
     notifications.requestPermission([&](NotificationPermission p) { got = p; });
     EXPECT_EQ(got, NotificationPermission::Undecided);  // no device yet: still open
-    late.setTarget(&prompt);
+    int made = 0;
+    late.setMaker([&]() -> PermissionPrompt* {
+        ++made;
+        return &prompt;
+    });
+    EXPECT_EQ(made, 0);  // the card is made when the question is asked, not before
     notifications.requestPermission([&](NotificationPermission p) { got = p; });
     ASSERT_TRUE(prompt.isVisible());
     QTest::mouseClick(button("Allow"), Qt::LeftButton);
     EXPECT_EQ(got, NotificationPermission::Granted);
     EXPECT_EQ(store.get(std::string(kNotificationPermissionKey)), "granted");
     EXPECT_EQ(notifications.permission(), NotificationPermission::Granted);
+    late.ask([](NotificationPermission) {});
+    EXPECT_EQ(made, 1);  // and only once
 }
 
 }  // namespace
