@@ -111,7 +111,8 @@ HostWiring::~HostWiring() = default;
 void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
     startProgram({.window = parts_->window,
                   .controller = parts_->interface->controller(),
-                  .saveNow = [parts = parts_.get()] { parts->saveNow(); }},
+                  .saveNow = [parts = parts_.get()] { parts->saveNow(); },
+                  .afterFirstFrame = [tray = parts_->tray.get()] { tray->showIcon(); }},
                  request, guard);
 }
 

@@ -20,11 +20,15 @@ struct ProgramParts {
     ui::AppController& controller;
     // The present pet on the disk before this returns.
     std::function<void()> saveNow;
+    // What can wait until the window's first frame is out (none: nothing).
+    std::function<void()> afterFirstFrame = {};
 };
 
 // Later starts handed over through `guard` (if this process holds the place)
 // show the window, or save and quit; the end of the session saves; the window
-// shows as `request` asks, and then the controller starts.
+// shows as `request` asks, and then the controller starts. `afterFirstFrame`
+// runs once the window's first frame is painted, or at once (from the event
+// loop) when the window starts hidden.
 void startProgram(const ProgramParts& program, InstanceRequest request, InstanceGuard* guard);
 
 }  // namespace pomvee::desktop

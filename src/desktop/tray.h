@@ -23,9 +23,15 @@ struct TrayActions {
 
 class Tray {
   public:
-    // Null, with the reason, when the desktop has no system tray.
+    // Null, with the reason, when the desktop has no system tray. The icon
+    // appears with showIcon(): the program puts it up once its window's first
+    // frame is out, since putting it up takes longer than anything else the
+    // program does before that frame.
     static std::unique_ptr<Tray> create(const QIcon& icon, TrayActions actions, std::string* error);
     virtual ~Tray() = default;
+
+    // Puts the icon up (again, once, where it is already up: nothing changes).
+    virtual void showIcon() = 0;
 
     // One balloon from the icon with exactly these texts, adding no sound of
     // its own; false, with the reason, when the tray cannot show one.

@@ -31,13 +31,15 @@ class QtTray final : public Tray {
                          [this](QSystemTrayIcon::ActivationReason reason) {
                              if (reason == QSystemTrayIcon::Trigger) actions_.show();
                          });
-        icon_.show();
     }
+
+    void showIcon() override { icon_.show(); }
 
     // Qt's balloons here are drawn by Qt or sent as freedesktop notifications
     // with no sound asked for, so `silent` changes nothing.
     bool showMessage(const std::string& title, const std::string& body, bool,
                      std::string* error) override {
+        showIcon();  // a balloon needs its icon, even before the first frame is out
         if (!QSystemTrayIcon::supportsMessages()) {
             if (error) *error = "desktop notifications are not supported here";
             return false;

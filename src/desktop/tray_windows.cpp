@@ -90,13 +90,19 @@ class WindowsTray final : public Tray {
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         // A pet started with more rights than explorer still hears it restart.
         ChangeWindowMessageFilterEx(window_, taskbarCreated_, MSGFLT_ALLOW, nullptr);
+        return true;
+    }
+
+    void showIcon() override {
+        if (iconUp_) return;
+        iconUp_ = true;
         // Before explorer runs (early at sign-in) this fails, and TaskbarCreated adds it later.
         addIcon();
-        return true;
     }
 
     bool showMessage(const std::string& title, const std::string& body, bool silent,
                      std::string* error) override {
+        showIcon();  // a balloon needs its icon, even before the first frame is out
         NOTIFYICONDATAW data = win32::balloonData(window_, win32::wideFromUtf8(title),
                                                   win32::wideFromUtf8(body), silent, largeIcon_);
         if (Shell_NotifyIconW(NIM_MODIFY, &data)) return true;
@@ -112,7 +118,7 @@ class WindowsTray final : public Tray {
                 self->iconEvent(LOWORD(lParam), wParam);
                 return 0;
             }
-            if (message == self->taskbarCreated_ && self->taskbarCreated_ != 0) {
+            if (message == self->taskbarCreated_ && self->taskbarCreated_ != 0 && self->iconUp_) {
                 self->addIcon();
                 return 0;
             }
@@ -181,6 +187,7 @@ class WindowsTray final : public Tray {
     UINT taskbarCreated_;
     HMENU menu_ = nullptr;
     HWND window_ = nullptr;
+    bool iconUp_ = false;
     win32::TrayMenuRequests menuRequests_;
 };
 
