@@ -112,7 +112,11 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
     startProgram({.window = parts_->window,
                   .controller = parts_->interface->controller(),
                   .saveNow = [parts = parts_.get()] { parts->saveNow(); },
-                  .afterFirstFrame = [tray = parts_->tray.get()] { tray->showIcon(); }},
+                  .afterFirstFrame =
+                      [tray = parts_->tray.get()] {
+                          tray->showIcon();
+                          ui::start_trace::mark("tray icon up");
+                      }},
                  request, guard);
 }
 
