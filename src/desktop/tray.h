@@ -23,10 +23,11 @@ struct TrayActions {
 
 class Tray {
   public:
-    // Null, with the reason, when the desktop has no system tray. The icon
-    // appears with showIcon(): the program puts it up once its window's first
-    // frame is out, since putting it up takes longer than anything else the
-    // program does before that frame.
+    // Null, with the reason, when the desktop has no system tray. Where putting
+    // the icon up is slow (an X11 tray embeds it: longer than anything else the
+    // program does before its first frame), it waits for showIcon(), which the
+    // program calls once its window's first frame is out; where it is quick
+    // (Windows) the icon is up at once.
     static std::unique_ptr<Tray> create(const QIcon& icon, TrayActions actions, std::string* error);
     virtual ~Tray() = default;
 

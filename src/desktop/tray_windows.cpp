@@ -90,6 +90,9 @@ class WindowsTray final : public Tray {
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         // A pet started with more rights than explorer still hears it restart.
         ChangeWindowMessageFilterEx(window_, taskbarCreated_, MSGFLT_ALLOW, nullptr);
+        // Up at once, before the window shows: adding it is quick here, and an
+        // icon added after the window took the window's keyboard focus under Wine.
+        showIcon();
         return true;
     }
 
