@@ -37,9 +37,12 @@ trap cleanup EXIT
 
 # Every test but the save's unsynced crash check, which only the native run
 # has. A test program that did not build, or that dies, fails its tests.
+# Now and then a test's Wine process ends within milliseconds, with no output,
+# before the test program runs: a failed test runs once more, and a test that
+# fails in the program fails both times.
 tests_failed=0
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 \
-  -E '^host\.save_survives_kills_unsynced$' || tests_failed=1
+  --repeat until-pass:2 -E '^host\.save_survives_kills_unsynced$' || tests_failed=1
 
 echo "Windows build and tests took $((SECONDS - started)) s"
 ((build_failed)) && echo "failed: the cross build (see the FAILED lines above)"
