@@ -12,6 +12,7 @@
 #include "desktop/host_wiring.h"
 #include "desktop/instance_answers.h"
 #include "desktop/one_heap.h"
+#include "ui/kit/background_job.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/start_trace.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     desktop::shareOneHeap();
     QApplication app(argc, argv);
     ui::start_trace::mark("application");
-    const auto systemFonts = ui::readSystemFontsInBackground();
+    ui::keepWorkerPoolSmall();
+    ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
     const auto request = desktop::requestFromArguments(app.arguments());

@@ -12,13 +12,15 @@
 #include "desktop/instance_answers.h"
 #include "desktop/one_heap.h"
 #include "desktop/standalone_wiring.h"
+#include "ui/kit/background_job.h"
 #include "ui/kit/device_style.h"
 
 int main(int argc, char** argv) {
     using namespace pomvee;
     desktop::shareOneHeap();
     QApplication app(argc, argv);
-    const auto systemFonts = ui::readSystemFontsInBackground();
+    ui::keepWorkerPoolSmall();
+    ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     // Its own place: its store is its own.
     const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";

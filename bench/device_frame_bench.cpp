@@ -1,7 +1,8 @@
 // One animation frame of the device as the window shows it: the pet screen's
 // scene drawn and the screen's rectangle repainted (offscreen platform; the
-// static layers come from their cache). And the shell drawn whole, as the
-// first paint and every change of colour draw it.
+// static layers come from their cache); a frame of a still pet, which paints
+// nothing; and the shell drawn whole, as the first paint and every change of
+// colour draw it.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,25 @@ void BM_DeviceFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeviceFrame)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The idle pet's usual frame: drawn and found like the one shown, so nothing
+// is painted.
+void BM_StillFrame(benchmark::State& state) {
+    constexpr sim::Timestamp kStart = 1'700'000'000'000;
+    sim::Pet pet = sim::startPetWithName(sim::createPet(kStart), "Pip", kStart);
+    pet.og.clockState = sim::ClockState::Paused;  // the animation clock stands still
+    double stageMs = 0;
+    ui::PetStage stage(nullptr, [&stageMs] { return stageMs; });
+    stage.setPet(pet);
+    stage.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        stageMs += 84;
+        stage.tick();
+    }
+    if (stage.framesChanged() != 1) state.SkipWithError("a still frame was painted");
+}
+BENCHMARK(BM_StillFrame)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_ShellLayer(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100;

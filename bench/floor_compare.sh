@@ -19,7 +19,9 @@
 #   POMVEE=path overrides the program measured (default BUILD-DIR/app/pomvee);
 #   PROBE and FLOOR override the probe and the floor program; the floor writes
 #   one line of text (FLOOR_ARGS=--text, the default: pomvee writes text too, so
-#   the fonts are in both); FLOOR_ARGS= leaves the text out.
+#   the fonts are in both); FLOOR_ARGS= leaves the text out. SMAPS_DIR=folder
+#   keeps both programs' /proc/PID/smaps from the end of the shown period, for
+#   bench/smaps_diff.sh to compare mapping by mapping.
 # Under Wine: WINDOWS_BUILD=build-windows (after scripts/package-windows.sh and
 #   cmake --build build-windows --target pomvee-floor) measures the staged
 #   pomvee.exe against pomvee-floor.exe, both through Wine in a fresh prefix of
@@ -150,6 +152,7 @@ for which in floor pomvee; do
     anon[$which]=$(status_kb "$pid" RssAnon)
     file[$which]=$(status_kb "$pid" RssFile)
     libraries "$pid" >"$E2E_WORK/$which.libs"
+    [[ -z ${SMAPS_DIR:-} ]] || cp "/proc/$pid/smaps" "$SMAPS_DIR/$which.smaps"
 done
 
 "$E2E_CLOSE" "$floor_window"

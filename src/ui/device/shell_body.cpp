@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/device/shell_painting.h"
+#include "ui/kit/background_job.h"
 #include "ui/kit/device_geometry.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"
@@ -53,8 +54,7 @@ void ShellBody::prepareLayer() {
     if (QPixmap cached; QPixmapCache::find(key, &cached)) return;
     if (pending_ && pending_->key == key) return;
     pending_ = PendingLayer{
-        std::move(key),
-        std::async(std::launch::async, [colors = colorsOf(key_), plate = namePlateRect(), dpr] {
+        std::move(key), runInBackground([colors = colorsOf(key_), plate = namePlateRect(), dpr] {
             return renderShellLayer(colors, plate, dpr);
         })};
 }

@@ -49,7 +49,7 @@ class ShellBody : public QWidget {
   private:
     bool startsDrag(QPoint shellPos) const;
     QString layerKey(double devicePixelRatio) const;
-    // Starts painting the layer for the present colour on a thread of its own,
+    // Starts painting the layer for the present colour in the background,
     // so that the next paint (the program's first frame, above all) only
     // waits for what is left of it.
     void prepareLayer();

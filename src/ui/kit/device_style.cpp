@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/background_job.h"
 #include "ui/kit/start_trace.h"
 
 namespace pomvee::ui {
@@ -43,10 +44,10 @@ QString fallbackFamily() {
 
 }  // namespace
 
-std::future<void> readSystemFontsInBackground() {
+void readSystemFontsInBackground() {
     // The font database is thread-safe: whichever asks first fills it, and a
     // request from the interface meanwhile waits for the same fill.
-    return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
+    (void)runInBackground([] { (void)QFontDatabase::families(); });
 }
 
 QFont deviceFont(double pixelSize, int weight, bool capitals) {

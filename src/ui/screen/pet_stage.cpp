@@ -1,8 +1,12 @@
 #include "ui/screen/pet_stage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <tuple>
 
 #include <QElapsedTimer>
 #include <QHideEvent>
@@ -23,6 +27,32 @@ constexpr double kMaxClockStepMs = 250;
 QSize scaledSize(QSize logical, double ratio) {
     return {static_cast<int>(std::lround(logical.width() * ratio)),
             static_cast<int>(std::lround(logical.height() * ratio))};
+}
+
+// FNV-1a over the frame's pixels, two at a time in eight interleaved lanes (a
+// single lane waits on each multiplication in turn), the lanes folded the same
+// way at the end. Each step is a bijection of its lane, so two frames that
+// differ in a single pixel never share a fingerprint; frames that differ more
+// do so by a chance of about one in 2^64.
+std::uint64_t fingerprintOf(const SceneBuffer& frame) {
+    constexpr std::uint64_t kOffset = 0xcbf29ce484222325;
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    constexpr std::size_t kLanes = 8;
+    constexpr std::size_t kPixelsPerStep = 2 * kLanes;
+    static_assert(std::tuple_size_v<decltype(frame.pixels)> % kPixelsPerStep == 0);
+    std::array<std::uint64_t, kLanes> lanes;
+    lanes.fill(kOffset);
+    const Argb* pixel = frame.pixels.data();
+    for (std::size_t i = 0; i < frame.pixels.size(); i += kPixelsPerStep) {
+        std::array<std::uint64_t, kLanes> words;
+        std::memcpy(words.data(), pixel + i, sizeof words);
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            lanes[lane] = (lanes[lane] ^ words[lane]) * kPrime;
+        }
+    }
+    std::uint64_t print = kOffset;
+    for (const std::uint64_t lane : lanes) print = (print ^ lane) * kPrime;
+    return print;
 }
 
 MonotonicClock steadyClock() {
@@ -118,18 +148,20 @@ void PetStage::drawFrame(double elapsedMs) {
     // Reactions run to their end even while the device clock is paused.
     reactionMs_ = reaction_ == Reaction::None ? 0 : reactionMs_ + elapsedMs;
     directionMs_ = direction_ == GameDirection::None ? 0 : directionMs_ + elapsedMs;
-    if (!next_) next_ = std::make_unique<SceneBuffer>();
+    const bool first = !buffer_;
+    if (first) buffer_ = std::make_unique<SceneBuffer>();
     if (const auto input = currentInput()) {
-        drawScene(*next_, *input);
+        drawScene(*buffer_, *input);
     } else {
-        next_->pixels.fill(0);
+        buffer_->pixels.fill(0);
     }
     ++framesDrawn_;
     // Most frames of a calm pet repeat the last one: those cost no repaint of
-    // the stage, the shell under it and the icons over it.
-    if (buffer_ && next_->pixels == buffer_->pixels) return;
-    if (!buffer_) buffer_ = std::make_unique<SceneBuffer>();
-    std::swap(buffer_, next_);
+    // the stage, the shell under it and the icons over it. The frame shown is
+    // known by its fingerprint, not by a second buffer kept for comparing.
+    const std::uint64_t print = fingerprintOf(*buffer_);
+    if (!first && print == shownPrint_) return;
+    shownPrint_ = print;
     ++framesChanged_;
     scaledStale_ = true;
     update();

@@ -4,6 +4,7 @@
 // second that advances three clocks, draws the scene into its buffer and
 // paints it scaled without smoothing. It runs only while it is shown.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,10 +89,10 @@ class PetStage : public QWidget {
     double lastFrameAt_ = 0;
     int framesDrawn_ = 0;
     int framesChanged_ = 0;
-    // The frame shown, and the one drawn next, kept only if it differs from it.
-    // Both are made with the first frame, so a stage never shown carries neither.
+    // The last frame drawn, made with the first one, so that a stage never
+    // shown carries none; and the fingerprint of the last one painted.
     std::unique_ptr<SceneBuffer> buffer_;
-    std::unique_ptr<SceneBuffer> next_;
+    std::uint64_t shownPrint_ = 0;
     QImage scaled_;  // buffer_ as last painted, at the widget's device size
     bool scaledStale_ = true;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+// A short job of the start-up or of a colour change, run on Qt's shared pool
+// of worker threads rather than on a thread of its own.
+//
+// Qt's raster painter spreads the fills of a tall path over the same pool,
+// unless it already paints on one of the pool's threads. A job painting on a
+// thread of its own would wake one pool thread per 64 scan lines (as many as
+// the machine has cores), each keeping its stack until the pool lets it go.
+// On the pool, the job paints alone.
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include <QThreadPool>
+
+namespace pomvee::ui {
+
+// At most this many worker threads, however many cores the machine has: the
+// device's painting is small, and each thread's stack stays resident while the
+// pool keeps the thread.
+inline constexpr int kWorkerThreadsAtMost = 2;
+
+inline void keepWorkerPoolSmall() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::min(pool->maxThreadCount(), kWorkerThreadsAtMost));
+}
+
+// The job must own what it uses: its owner may go before it ends (the pool
+// waits for it when the application object goes).
+template <typename Job>
+[[nodiscard]] std::future<std::invoke_result_t<Job>> runInBackground(Job job) {
+    using Result = std::invoke_result_t<Job>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
+    std::future<Result> result = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    return result;
+}
+
+}  // namespace pomvee::ui
