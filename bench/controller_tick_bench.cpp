@@ -34,9 +34,10 @@ void BM_ControllerTick(benchmark::State& state) {
     }
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        // Every pet-day, start again from the young pet so that every tick
-        // advances a living pet rather than the short path of a dead one.
-        if (++ticks % 2880 == 0) {
+        // Every two pet-hours, start again from the young pet so that every
+        // tick advances a living pet rather than the short path of a dead
+        // one: left alone, it dies within the day.
+        if (++ticks % 240 == 0) {
             state.PauseTiming();
             saves.values[key] = youngPet;
             now = kStart + 10 * 60 * 1000;
