@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::start_trace::mark("application");
     ui::keepWorkerPoolSmall();
-    ui::readSystemFontsInBackground();
+    const auto systemFonts = ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     app.setQuitOnLastWindowClosed(false);  // only the tray's Quit ends the program
     const auto request = desktop::requestFromArguments(app.arguments());

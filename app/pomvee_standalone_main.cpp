@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     desktop::shareOneHeap();
     QApplication app(argc, argv);
     ui::keepWorkerPoolSmall();
-    ui::readSystemFontsInBackground();
+    const auto systemFonts = ui::readSystemFontsInBackground();
     app::applyIdentity(app);
     // Its own place: its store is its own.
     const std::string appId = std::string(identity::kAppIdentifier) + "-standalone";

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "ui/device/shell_painting.h"
-#include "ui/kit/background_job.h"
 #include "ui/kit/device_geometry.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/qt_text.h"

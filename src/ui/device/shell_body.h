@@ -8,9 +8,10 @@
 #include <QString>
 
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
+
+#include "ui/kit/background_job.h"
 
 namespace pomvee::ui::device_parts {
 
@@ -69,7 +70,7 @@ class ShellBody : public QWidget {
     int pressCount_ = 0;
     struct PendingLayer {
         QString key;
-        std::future<QImage> image;
+        BackgroundJob<QImage> image;
     };
     std::optional<PendingLayer> pending_;
 };

@@ -29,15 +29,38 @@ inline void keepWorkerPoolSmall() {
     pool->setMaxThreadCount(std::min(pool->maxThreadCount(), kWorkerThreadsAtMost));
 }
 
-// The job must own what it uses: its owner may go before it ends (the pool
-// waits for it when the application object goes).
+// The result of a job on the pool. Dropping it waits for the job: what the job
+// uses (fonts, the painter's tables) must outlive it, and the application
+// object goes before the pool waits for its jobs.
+template <typename Result>
+class [[nodiscard]] BackgroundJob {
+  public:
+    explicit BackgroundJob(std::future<Result> result) : result_(std::move(result)) {}
+    BackgroundJob(BackgroundJob&&) noexcept = default;
+    BackgroundJob& operator=(BackgroundJob&& other) noexcept {
+        finish();
+        result_ = std::move(other.result_);
+        return *this;
+    }
+    ~BackgroundJob() { finish(); }
+
+    Result get() { return result_.get(); }
+
+  private:
+    void finish() {
+        if (result_.valid()) result_.wait();
+    }
+
+    std::future<Result> result_;
+};
+
 template <typename Job>
-[[nodiscard]] std::future<std::invoke_result_t<Job>> runInBackground(Job job) {
+BackgroundJob<std::invoke_result_t<Job>> runInBackground(Job job) {
     using Result = std::invoke_result_t<Job>;
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
     std::future<Result> result = task->get_future();
     QThreadPool::globalInstance()->start([task] { (*task)(); });
-    return result;
+    return BackgroundJob<Result>(std::move(result));
 }
 
 }  // namespace pomvee::ui

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/background_job.h"
 #include "ui/kit/start_trace.h"
 
 namespace pomvee::ui {
@@ -44,10 +43,10 @@ QString fallbackFamily() {
 
 }  // namespace
 
-void readSystemFontsInBackground() {
+BackgroundJob<void> readSystemFontsInBackground() {
     // The font database is thread-safe: whichever asks first fills it, and a
     // request from the interface meanwhile waits for the same fill.
-    (void)runInBackground([] { (void)QFontDatabase::families(); });
+    return runInBackground([] { (void)QFontDatabase::families(); });
 }
 
 QFont deviceFont(double pixelSize, int weight, bool capitals) {

@@ -10,15 +10,16 @@
 #include <QFont>
 
 #include <cstdint>
-#include <future>
+
+#include "ui/kit/background_job.h"
 
 namespace pomvee::ui {
 
 // Reads the system's font list in the background while the program goes on
 // starting: it is the longest single step before the first frame, and the
-// device's first text waits for it anyway. Needs the application object, which
-// waits for the read when it goes.
-void readSystemFontsInBackground();
+// device's first text waits for it anyway. Needs the application object. The
+// handle waits for the read when dropped; keep it while the program runs.
+BackgroundJob<void> readSystemFontsInBackground();
 
 // Text in the device's family list at a pixel size and weight (100..900).
 QFont deviceFont(double pixelSize, int weight, bool capitals = false);
