@@ -2,11 +2,12 @@
 // scene drawn and the screen's rectangle repainted (offscreen platform; the
 // static layers come from their cache); a frame of a still pet, which paints
 // nothing; and the shell drawn whole, as the first paint and every change of
-// colour draw it.
+// colour draw it, and a part of it painted afresh.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
 
 #include "persist/memory_store.h"
 #include "persist/pet_storage.h"
@@ -16,6 +17,7 @@
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
 #include "ui/device/shell_painting.h"
+#include "ui/kit/device_geometry.h"
 #include "ui/kit/painting.h"
 #include "ui/screen/pet_stage.h"
 
@@ -82,6 +84,23 @@ void BM_ShellLayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShellLayer)->Arg(100)->Arg(200)->ArgName("ratio_pct")->Unit(benchmark::kMillisecond);
+
+// A part of the shell painted afresh, as a press of a button or a new text on
+// the name plate asks for: the shell is painted whole only into the part kept
+// under the pet screen.
+void BM_ShellPart(benchmark::State& state) {
+    const QRectF plate = ui::namePlateRect();
+    const QRect part(76, 163, 158, 10);  // a strip across the screen
+    QImage target(ui::device_geometry::kShell, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        p.setClipRect(part);
+        ui::paintShellLayer(p, {Qt::magenta, Qt::red, Qt::darkRed}, plate);
+    }
+    benchmark::DoNotOptimize(target.bits());
+}
+BENCHMARK(BM_ShellPart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,13 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QTransform>
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -58,12 +61,63 @@ void ShellBody::prepareLayer() {
         })};
 }
 
-void ShellBody::paintEvent(QPaintEvent*) {
+// The shell under the pet screen, which every changed frame repaints.
+constexpr QRect kUnderPetScreen = g::kPetView.translated(g::kInterior.topLeft());
+
+// Whether the shell's corner and the part under the pet screen fall on whole
+// device pixels: then a part painted on its own lines up with the rest (it
+// differs from the whole layer only where gradients round differently), and
+// the shell can be painted a part at a time.
+bool onWholeDevicePixels(const QTransform& toDevice) {
+    if (toDevice.type() > QTransform::TxScale) return false;
+    const auto whole = [](QPointF p) {
+        return std::floor(p.x()) == p.x() && std::floor(p.y()) == p.y();
+    };
+    return whole(toDevice.map(QPointF(0, 0))) &&
+           whole(toDevice.map(QPointF(kUnderPetScreen.topLeft()))) &&
+           whole(toDevice.map(QPointF(kUnderPetScreen.bottomRight() + QPoint(1, 1))));
+}
+
+// Only the part under the pet screen is kept; the rest is painted afresh
+// where it is asked for, which happens seldom (a pressed button, a new text on
+// the plate). The whole layer would keep half a megabyte for that.
+void ShellBody::paintEvent(QPaintEvent* event) {
     static bool traced = false;
     start_trace::markOnce(traced, "first paint");
     QPainter p(this);
     const double dpr = paintRatio(p);
     const QString key = layerKey(dpr);
+    if (!onWholeDevicePixels(p.deviceTransform())) {
+        paintWholeLayer(p, key, dpr);
+        return;
+    }
+    if (underScreen_ && underScreen_->key == key && kUnderPetScreen.contains(event->rect())) {
+        p.drawPixmap(kUnderPetScreen.topLeft(), underScreen_->pixmap);
+        return;
+    }
+    if (pending_ && pending_->key == key) {
+        const QImage layer = pending_->image.get();
+        pending_.reset();
+        p.drawImage(0, 0, layer);
+        QImage part =
+            layer.copy(QRect(kUnderPetScreen.topLeft() * dpr, kUnderPetScreen.size() * dpr));
+        part.setDevicePixelRatio(dpr);
+        underScreen_ = KeptPart{key, QPixmap::fromImage(std::move(part))};
+        return;
+    }
+    const ShellColors colors = colorsOf(key_);
+    const QRectF plate = namePlateRect();
+    p.setClipRegion(event->region());
+    paintShellLayer(p, colors, plate);
+    if (!underScreen_ || underScreen_->key != key) {
+        underScreen_ =
+            KeptPart{key, QPixmap::fromImage(renderShellPart(colors, plate, kUnderPetScreen, dpr))};
+    }
+}
+
+// Where the shell lies between device pixels, its parts would not line up:
+// the whole layer is kept per colour and ratio and copied.
+void ShellBody::paintWholeLayer(QPainter& p, const QString& key, double dpr) {
     QPixmap layer;
     if (!QPixmapCache::find(key, &layer)) {
         // A layer prepared for another colour or ratio is of no use now.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -13,9 +14,11 @@
 
 #include "ui/kit/background_job.h"
 
+class QPainter;
+
 namespace pomvee::ui::device_parts {
 
-// The shell: the cached static layer, and the pointer's drags. A primary
+// The shell: its static layer, and the pointer's drags. A primary
 // press on the oval outside the screen, the buttons and an open shell menu
 // asks the window to follow the pointer; where the window cannot, the shell
 // moves inside its window.
@@ -50,6 +53,7 @@ class ShellBody : public QWidget {
   private:
     bool startsDrag(QPoint shellPos) const;
     QString layerKey(double devicePixelRatio) const;
+    void paintWholeLayer(QPainter& p, const QString& key, double devicePixelRatio);
     // Starts painting the layer for the present colour in the background,
     // so that the next paint (the program's first frame, above all) only
     // waits for what is left of it.
@@ -73,6 +77,11 @@ class ShellBody : public QWidget {
         BackgroundJob<QImage> image;
     };
     std::optional<PendingLayer> pending_;
+    struct KeptPart {
+        QString key;
+        QPixmap pixmap;
+    };
+    std::optional<KeptPart> underScreen_;
 };
 
 }  // namespace pomvee::ui::device_parts

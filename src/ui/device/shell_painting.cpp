@@ -122,18 +122,30 @@ QRectF namePlateRect() {
             g::kNamePlateColumn.width(), height};
 }
 
-QImage renderShellLayer(const ShellColors& colors, const QRectF& plate, double dpr) {
-    QImage img((QSizeF(g::kShell) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
+void paintShellLayer(QPainter& p, const ShellColors& colors, const QRectF& plate) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     paintShell(p, colors);
     paintGloss(p);
     paintNamePlate(p, plate);
     paintScreen(p);
+    p.restore();
+}
+
+QImage renderShellPart(const ShellColors& colors, const QRectF& plate, const QRect& part,
+                       double dpr) {
+    QImage img((QSizeF(part.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(-part.topLeft());
+    paintShellLayer(p, colors, plate);
     p.end();
     return img;
+}
+
+QImage renderShellLayer(const ShellColors& colors, const QRectF& plate, double dpr) {
+    return renderShellPart(colors, plate, QRect(QPoint(0, 0), g::kShell), dpr);
 }
 
 QImage renderLightsOffOverlay(double dpr) {

@@ -1,14 +1,16 @@
 #pragma once
 
 // The parts of the device that do not change from frame to frame, painted with
-// the kit. The shell layer (shell, gloss, name plate, screen frame and the
-// screen's empty background) is painted once per shell colour and
-// device-pixel ratio and then only copied; so are the button faces.
+// the kit: the shell layer (shell, gloss, name plate, screen frame and the
+// screen's empty background), the lights-off overlay and the button faces.
 
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QRectF>
+
+class QPainter;
 
 #include "ui/kit/device_geometry.h"
 
@@ -24,9 +26,15 @@ struct ShellColors {
 // spacing and border, centred in the header.
 QRectF namePlateRect();
 
-// The static layer of the whole shell box, at the given device-pixel ratio,
-// with the name plate in `plate` (namePlateRect()). Touches no font, so it
-// may run on any thread.
+// The static layer of the shell box (shell, gloss, name plate, screen frame
+// and the screen's empty background), with the name plate in `plate`
+// (namePlateRect()), painted in the shell's coordinates. Touches no font, so
+// it may run on any thread.
+void paintShellLayer(QPainter& p, const ShellColors& colors, const QRectF& plate);
+// The layer within `part` (shell coordinates) as an image of its own, at the
+// given device-pixel ratio; and the whole layer.
+QImage renderShellPart(const ShellColors& colors, const QRectF& plate, const QRect& part,
+                       double devicePixelRatio);
 QImage renderShellLayer(const ShellColors& colors, const QRectF& plate, double devicePixelRatio);
 
 // The lights-off overlay for the screen interior, to be multiplied onto it.

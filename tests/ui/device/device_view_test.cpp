@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "ui/app/controller_actions.h"
 #include "ui/controller/app_controller.h"
 #include "ui/device/device_view.h"
+#include "ui/device/shell_painting.h"
 #include "ui/kit/device_geometry.h"
 #include "ui/kit/device_style.h"
 #include "ui/kit/painting.h"
@@ -173,6 +176,62 @@ TEST_F(DeviceViewTest, ShellColourPresetsPaintTheBody) {
         // gradient is near its mid colour there.
         const QColor body = at(picture(), 20, 230);
         EXPECT_LT(std::abs(body.hue() - c.mid.hue()), 25) << c.key;
+    }
+}
+
+// The largest difference of one channel between two pictures of a size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+// The shell is painted a part at a time where only a part is asked for (the
+// pet screen from a kept copy, the rest afresh): every part must look as it
+// does painted whole, at whole ratios and at one that puts the shell between
+// device pixels (where the whole layer is kept instead). Gradients and the
+// smoothed shadows round a little differently where they are painted from
+// another origin; a part missing, shifted by a pixel or painted at another
+// ratio is off by far more.
+TEST_F(DeviceViewTest, AShellRepaintedInPartsLooksAsPaintedWhole) {
+    constexpr int kRoundingLevels = 8;
+    running();
+    const QRect petScreen = g::kPetView.translated(g::kInterior.topLeft());
+    const struct {
+        const char* what;
+        QRect part;  // shell coordinates
+    } parts[] = {{"the pet screen", petScreen},
+                 {"inside the pet screen", petScreen.adjusted(20, 30, -40, -50)},
+                 {"across the pet screen's edge", petScreen.adjusted(-12, -12, 12, -80)},
+                 {"the name plate", namePlateRect().toAlignedRect()},
+                 {"the button row", QRect(30, 330, 250, 60)},
+                 {"the shell's edge", QRect(0, 150, 40, 100)}};
+    for (const double ratio : {1.0, 2.0, 1.25}) {
+        SCOPED_TRACE(ratio);
+        const QImage whole = device->snapshot(ratio);
+        for (const auto& [what, part] : parts) {
+            SCOPED_TRACE(what);
+            const QRect inWindow = part.translated(device->shellOrigin());
+            QImage painted = whole;
+            {
+                QPainter p(&painted);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(inWindow, Qt::transparent);
+                p.end();
+            }
+            {
+                QPainter p(&painted);
+                device->render(&p, inWindow.topLeft(), QRegion(inWindow), QWidget::DrawChildren);
+            }
+            EXPECT_LE(largestDifference(painted, whole), kRoundingLevels);
+        }
     }
 }
 
