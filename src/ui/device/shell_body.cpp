@@ -61,6 +61,8 @@ void ShellBody::prepareLayer() {
         })};
 }
 
+namespace {
+
 // The shell under the pet screen, which every changed frame repaints.
 constexpr QRect kUnderPetScreen = g::kPetView.translated(g::kInterior.topLeft());
 
@@ -77,6 +79,8 @@ bool onWholeDevicePixels(const QTransform& toDevice) {
            whole(toDevice.map(QPointF(kUnderPetScreen.topLeft()))) &&
            whole(toDevice.map(QPointF(kUnderPetScreen.bottomRight() + QPoint(1, 1))));
 }
+
+}  // namespace
 
 // Only the part under the pet screen is kept; the rest is painted afresh
 // where it is asked for, which happens seldom (a pressed button, a new text on
