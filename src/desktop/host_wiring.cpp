@@ -16,6 +16,7 @@
 #include "host/command_table.h"
 #include "host/save_files.h"
 #include "host/write_hold.h"
+#include "persist/held_store.h"
 #include "persist/pet_storage.h"
 #include "ui/app/interface_wiring.h"
 #include "ui/app/settings_store.h"
@@ -37,7 +38,10 @@ struct HostWiring::Parts {
     std::unique_ptr<host::CommandTable> commands;
     std::unique_ptr<host::HeldCommands> heldCommands;
     std::unique_ptr<EventLoopChannel> channel;
-    std::unique_ptr<ui::SettingsStore> preferences;
+    std::unique_ptr<ui::SettingsStore> settings;
+    // The start writes the preferences back: on a first start that creates the
+    // settings file, so the writes wait until the first frame is out.
+    std::unique_ptr<persist::HeldStore> preferences;
     std::unique_ptr<persist::HostFileStorage> storage;
     std::unique_ptr<HostWindowShell> shell;
     // Quiet, and not on top, while the user is busy with a full-screen window.
@@ -84,7 +88,8 @@ std::unique_ptr<HostWiring> HostWiring::create(std::string* error) {
     p.commands = std::make_unique<host::CommandTable>(p.files, *p.notifications);
     p.heldCommands = std::make_unique<host::HeldCommands>(*p.commands, p.writeHold);
     p.channel = std::make_unique<EventLoopChannel>(*p.heldCommands);
-    p.preferences = std::make_unique<ui::SettingsStore>();
+    p.settings = std::make_unique<ui::SettingsStore>();
+    p.preferences = std::make_unique<persist::HeldStore>(*p.settings);
     p.storage = std::make_unique<persist::HostFileStorage>(*p.channel);
     p.shell = std::make_unique<HostWindowShell>(p.window);
     ui::start_trace::mark("notifications and storage");
@@ -113,7 +118,8 @@ void HostWiring::start(InstanceRequest request, InstanceGuard* guard) {
                   .controller = parts_->interface->controller(),
                   .saveNow = [parts = parts_.get()] { parts->saveNow(); },
                   .afterFirstFrame =
-                      [tray = parts_->tray.get()] {
+                      [tray = parts_->tray.get(), preferences = parts_->preferences.get()] {
+                          preferences->release();
                           tray->showIcon();
                           ui::start_trace::mark("tray icon up");
                       }},
