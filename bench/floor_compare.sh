@@ -6,9 +6,9 @@
 #   exec to the first painted frame (median over START-RUNS first runs, one
 #     program at a time, from a fresh data folder);
 #   then, both running side by side for the same SECONDS, pomvee with a named
-#   pet animating: the CPU share while shown and while hidden (utime + stime
-#   from /proc/PID/stat), peak resident memory (VmHWM) and the proportional
-#   set size (Pss in /proc/PID/smaps_rollup) at the end of the shown period;
+#   pet animating: the CPU share while shown and while hidden (every thread's
+#   scheduler time, sampled each second), peak resident memory (VmHWM) and the
+#   proportional set size (Pss in /proc/PID/smaps_rollup) at the end of the shown period;
 #   and the ratios pomvee / floor. Last, the shared libraries pomvee maps and
 #   the floor does not, and the wait of the first sound (pomvee-first-sound).
 # Each ratio that has a limit is marked "over" when it exceeds it, and the script
@@ -76,17 +76,35 @@ if [[ -n $wine ]]; then
     main_window() { big_window Pomvee; }
 fi
 
-clock_ticks=$(getconf CLK_TCK)
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
-# utime + stime of a process, in clock ticks.
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$1/stat")
-    stat=${stat##*) }  # the fields after the command name
-    read -r -a f <<<"$stat"
-    echo $((f[11] + f[12]))
+# cpu_during SECONDS PID...: sleeps SECONDS and sets CPU_US[PID] to the CPU
+# each process used meanwhile, in microseconds. Each thread's scheduler time
+# (/proc/PID/task/TID/schedstat, in ns; utime and stime only come in ticks of
+# 10 ms) is sampled every second, so a thread that ends is counted up to its
+# last sample (Qt's pool threads end only after 30 s without work).
+declare -A CPU_US
+cpu_during() {
+    local seconds=$1 tick pid task ns key
+    shift
+    local -A first=() last=()
+    for ((tick = 0; tick <= seconds; tick++)); do
+        for pid in "$@"; do
+            for task in /proc/"$pid"/task/*; do
+                read -r ns _ <"$task/schedstat" 2>/dev/null || continue
+                key=$pid/${task##*/}
+                [[ -n ${first[$key]:-} ]] || first[$key]=$((tick == 0 ? ns : 0))
+                last[$key]=$ns
+            done
+        done
+        ((tick < seconds)) && sleep 1
+    done
+    for pid in "$@"; do CPU_US[$pid]=0; done
+    for key in "${!last[@]}"; do
+        pid=${key%/*}
+        CPU_US[$pid]=$((CPU_US[$pid] + (last[$key] - first[$key]) / 1000))
+    done
 }
 status_kb() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 pss_kb() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
@@ -140,10 +158,8 @@ libraries "$POMVEE_PID" >"$E2E_WORK/pomvee.libs.start"
 sleep "$settle"
 
 declare -A shown hidden peak pss anon file
-before_floor=$(cpu_ticks "$floor_pid") before_pomvee=$(cpu_ticks "$POMVEE_PID")
-sleep "$period"
-shown[floor]=$(($(cpu_ticks "$floor_pid") - before_floor))
-shown[pomvee]=$(($(cpu_ticks "$POMVEE_PID") - before_pomvee))
+cpu_during "$period" "$floor_pid" "$POMVEE_PID"
+shown[floor]=${CPU_US[$floor_pid]} shown[pomvee]=${CPU_US[$POMVEE_PID]}
 for which in floor pomvee; do
     pid=$floor_pid
     [[ $which == pomvee ]] && pid=$POMVEE_PID
@@ -160,13 +176,12 @@ done
 wait_until 5 main_window_hidden || fail "pomvee's window did not hide"
 wait_until 5 eval '! window_viewable "$floor_window"' || fail "the floor's window did not hide"
 sleep 1
-before_floor=$(cpu_ticks "$floor_pid") before_pomvee=$(cpu_ticks "$POMVEE_PID")
-sleep "$period"
-hidden[floor]=$(($(cpu_ticks "$floor_pid") - before_floor))
-hidden[pomvee]=$(($(cpu_ticks "$POMVEE_PID") - before_pomvee))
+cpu_during "$period" "$floor_pid" "$POMVEE_PID"
+hidden[floor]=${CPU_US[$floor_pid]} hidden[pomvee]=${CPU_US[$POMVEE_PID]}
 
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f MiB", kb / 1024 }'; }
-share() { awk -v t="$1" -v hz="$clock_ticks" -v s="$period" 'BEGIN { printf "%.2f %%", 100 * t / hz / s }'; }
+share() { awk -v t="$1" -v s="$period" 'BEGIN { printf "%.3f %%", 100 * t / 1e6 / s }'; }
+cpu_ms() { awk -v t="$1" 'BEGIN { printf "%.0f", t / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print (a == 0 ? "1.00" : "-"); else printf "%.2f", a / b }'; }
 row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
 
@@ -186,8 +201,8 @@ frame_ratio=$(ratio "${first_frame[pomvee]}" "${first_frame[floor]}")
 ratio_row "peak resident memory (VmHWM)" "$(mib "${peak[floor]}")" "$(mib "${peak[pomvee]}")" "$peak_ratio" 1.10
 ratio_row "proportional set size (Pss)" "$(mib "${pss[floor]}")" "$(mib "${pss[pomvee]}")" "$pss_ratio" 1.25
 ratio_row "resident anonymous / file" "$(mib "${anon[floor]}") / $(mib "${file[floor]}")" "$(mib "${anon[pomvee]}") / $(mib "${file[pomvee]}")" "$(ratio "${anon[pomvee]}" "${anon[floor]}") / $(ratio "${file[pomvee]}" "${file[floor]}")"
-ratio_row "CPU shown (${shown[floor]} / ${shown[pomvee]} ticks)" "$(share "${shown[floor]}")" "$(share "${shown[pomvee]}")" "$shown_ratio" 0.60
-ratio_row "CPU hidden (${hidden[floor]} / ${hidden[pomvee]} ticks)" "$(share "${hidden[floor]}")" "$(share "${hidden[pomvee]}")" "$(ratio "${hidden[pomvee]}" "${hidden[floor]}")"
+ratio_row "CPU shown ($(cpu_ms "${shown[floor]}") / $(cpu_ms "${shown[pomvee]}") ms)" "$(share "${shown[floor]}")" "$(share "${shown[pomvee]}")" "$shown_ratio" 0.60
+ratio_row "CPU hidden ($(cpu_ms "${hidden[floor]}") / $(cpu_ms "${hidden[pomvee]}") ms)" "$(share "${hidden[floor]}")" "$(share "${hidden[pomvee]}")" "$(ratio "${hidden[pomvee]}" "${hidden[floor]}")"
 ratio_row "exec to first painted frame (median)" "${first_frame[floor]} ms" "${first_frame[pomvee]} ms" "$frame_ratio" 1.15
 echo
 own_libraries=$(comm -13 "$E2E_WORK/floor.libs" "$E2E_WORK/pomvee.libs" | xargs)

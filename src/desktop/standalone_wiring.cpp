@@ -3,6 +3,7 @@
 #include "desktop/app_icon.h"
 #include "desktop/main_window.h"
 #include "desktop/program_start.h"
+#include "persist/held_store.h"
 #include "persist/pet_storage.h"
 #include "ui/app/interface_wiring.h"
 #include "ui/app/settings_store.h"
@@ -15,11 +16,14 @@ namespace pomvee::desktop {
 struct StandaloneWiring::Parts {
     ui::SettingsStore store;
     persist::LocalStoreStorage storage{store};
+    // The start's preference writes wait for the first frame, as in pomvee;
+    // the pet's saves do not.
+    persist::HeldStore preferences{store};
     ui::LocalWindowShell shell;
     ui::NoHostEvents events;
     MainWindow window;
     ui::InterfaceWiring interface {
-        { .storage = storage, .preferences = store, .window = shell, .events = events, }
+        { .storage = storage, .preferences = preferences, .window = shell, .events = events, }
     };
 };
 
@@ -37,7 +41,8 @@ void StandaloneWiring::start(InstanceRequest request, InstanceGuard* guard) {
     startProgram({.window = parts_->window,
                   .controller = controller,
                   // The store writes at once.
-                  .saveNow = [&controller] { controller.tick(); }},
+                  .saveNow = [&controller] { controller.tick(); },
+                  .afterFirstFrame = [parts = parts_.get()] { parts->preferences.release(); }},
                  request, guard);
 }
 

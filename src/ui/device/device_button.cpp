@@ -24,11 +24,13 @@ DeviceButtonWidget::DeviceButtonWidget(QWidget* parent) : QAbstractButton(parent
     watchFocusRings();
 }
 
+// Every change of state sets the faces again; each setter repaints the button
+// only when it changes something.
 void DeviceButtonWidget::setFace(const ButtonFace& face) {
-    setText(qs(face.label));
-    setAccessibleName(qs(face.label));
+    const QString label = qs(face.label);
+    setText(label);
+    setAccessibleName(label);
     setEnabled(!face.disabled);
-    update();
 }
 
 // Qt shows the pointer of a disabled widget's nearest enabled parent, never

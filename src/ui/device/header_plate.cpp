@@ -13,6 +13,7 @@ HeaderPlate::HeaderPlate(QWidget* parent) : QWidget(parent) {
 }
 
 void HeaderPlate::setDivider(const QRectF& bar) {
+    if (bar == divider_) return;  // every change of state sets it again
     divider_ = bar;
     update();
 }

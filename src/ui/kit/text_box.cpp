@@ -45,6 +45,7 @@ void TextBox::setText(const QString& text) {
 }
 
 void TextBox::setLook(const Look& look) {
+    if (look == look_) return;  // the device sets some looks again with every change of state
     look_ = look;
     drawn_ = QPixmap();
     update();

@@ -33,6 +33,8 @@ class TextBox : public QWidget {
         double lineHeight = 0;       // 0: the font's own
         std::optional<QColor> ring;  // a 2 px ring outside the box
         int outside = 0;             // room kept around the box for the ring
+
+        bool operator==(const Look&) const = default;
     };
 
     // Bare text, and text in a bordered, rounded box.

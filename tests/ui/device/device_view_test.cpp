@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -232,6 +233,41 @@ TEST_F(DeviceViewTest, AShellRepaintedInPartsLooksAsPaintedWhole) {
             }
             EXPECT_LE(largestDifference(painted, whole), kRoundingLevels);
         }
+    }
+}
+
+// Where the shell body is asked to repaint.
+class ShellPaints final : public QObject {
+  public:
+    std::vector<QRect> rects;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// The tick every 30 seconds changes the state each time, mostly where nothing
+// shows: the plate and the buttons are not repainted for it (they are painted
+// over a part of the shell that is painted afresh).
+TEST_F(DeviceViewTest, ATickThatChangesNothingShownRepaintsNothingBesideThePetScreen) {
+    running();
+    QCoreApplication::processEvents();
+    QWidget* shell = named(QStringLiteral("Device"));
+    ASSERT_NE(shell, nullptr);
+    ShellPaints paints;
+    shell->installEventFilter(&paints);
+    const QRect petScreen = g::kPetView.translated(g::kInterior.topLeft());
+    for (int i = 0; i < 3; ++i) {
+        now += sim::kTickIntervalMs;
+        controller.tick();
+        QCoreApplication::processEvents();
+    }
+    for (const QRect& r : paints.rects) {
+        EXPECT_TRUE(petScreen.contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
 }
 
